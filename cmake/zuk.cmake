@@ -1,0 +1,22 @@
+# zuk_library(NAME DIR [QT mods...] [DEPS libs...]): a static library of every .cpp/.h/.ui in DIR.
+function(zuk_library name)
+  cmake_parse_arguments(Z "" "" "DEPS" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS
+    ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h
+    ${CMAKE_CURRENT_SOURCE_DIR}/*.ui ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
+  add_library(${name} STATIC ${srcs})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC ${Z_DEPS})
+endfunction()
+
+# zuk_test(NAME SOURCES... [DEPS libs...] [XVFB]): one GoogleTest executable, one CTest test.
+# Widget tests run offscreen with the locale pinned to fr_FR (see tests/common/TestMain.cpp).
+function(zuk_test name)
+  cmake_parse_arguments(Z "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${Z_SOURCES})
+  target_link_libraries(${name} PRIVATE zuk_testmain ${Z_DEPS})
+  add_test(NAME ${name} COMMAND ${name})
+  set_tests_properties(${name} PROPERTIES
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;ZUK_TEST_OUTPUT=${CMAKE_BINARY_DIR}/test-output"
+    TIMEOUT 600)
+endfunction()
