@@ -17,6 +17,21 @@ QString& titleStore()
     return title;
 }
 
+// Runs `work`, showing the error box for anything it throws; false when it threw.
+template <class Work>
+bool runGuarded(Work&& work)
+{
+    try {
+        work();
+        return true;
+    } catch (const std::exception& e) {
+        showException(e);
+    } catch (...) {
+        showUnknownException();
+    }
+    return false;
+}
+
 void showBox(QMessageBox::Icon icon, const QString& text)
 {
     QMessageBox box(icon, applicationTitle(), text, QMessageBox::Ok, QApplication::activeWindow());
@@ -37,14 +52,9 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv)
 
 bool Application::notify(QObject* receiver, QEvent* event)
 {
-    try {
-        return QApplication::notify(receiver, event);
-    } catch (const std::exception& e) {
-        showException(e);
-    } catch (...) {
-        showUnknownException();
-    }
-    return false;
+    bool handled = false;
+    runGuarded([&] { handled = QApplication::notify(receiver, event); });
+    return handled;
 }
 
 void setApplicationTitle(const QString& title)
@@ -72,15 +82,7 @@ void showUnknownException()
 
 bool guarded(const std::function<void()>& work)
 {
-    try {
-        work();
-        return true;
-    } catch (const std::exception& e) {
-        showException(e);
-    } catch (...) {
-        showUnknownException();
-    }
-    return false;
+    return runGuarded(work);
 }
 
 void showMessage(const QString& text)
