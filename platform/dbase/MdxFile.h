@@ -1,0 +1,158 @@
+#pragma once
+// A table's production index (.mdx): the header, the tag table and one B-tree per tag, read
+// and kept current key by key, or rebuilt whole from the table's records.
+#include "platform/dbase/MdxKey.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+namespace zuk {
+
+// A column of the table, as the index computes keys from a raw record.
+struct MdxColumn {
+    QString name;
+    char type = 'C';
+    int offset = 0; // in the raw record; the deletion flag is byte 0
+    int length = 0;
+};
+
+// A tag to create: an index on one column.
+struct MdxTagDef {
+    QString name; // upper case, at most 10 characters
+    QString field;
+    bool descending = false;
+    bool unique = false;
+};
+
+struct MdxEntry {
+    uint32_t record = 0;
+    QByteArray key;
+};
+
+class MdxFile {
+public:
+    // Raw record (deletion flag included) of a record number, 1-based.
+    using RecordSource = std::function<QByteArray(uint32_t record)>;
+
+    struct Tag {
+        QString name;
+        QString expression;
+        char keyType = 'C';
+        int keyLength = 0;
+        bool descending = false;
+        bool unique = false;
+        int column = -1;
+        uint32_t headerPage = 0;
+        uint32_t root = 0;
+        int item = 0;    // bytes per node entry
+        int maxKeys = 0; // keys per node
+        MdxKeyOrder order;
+    };
+
+    // Opens the index at `path` for a table with these columns and language driver and checks
+    // that we can keep it exactly; otherwise throws DatabaseError saying why (other version,
+    // expression that is not a field name, unknown language driver, damaged file).
+    MdxFile(const QString& path, QList<MdxColumn> columns, uint8_t languageDriver, bool forWriting);
+    ~MdxFile();
+    MdxFile(const MdxFile&) = delete;
+    MdxFile& operator=(const MdxFile&) = delete;
+
+    // Writes a new index with these tags for the records, then renames it over `path`.
+    static void create(const QString& path, const QList<MdxColumn>& columns, uint8_t languageDriver,
+                       const QList<MdxTagDef>& tags, uint32_t recordCount, const RecordSource& records);
+
+    const QString& path() const { return m_path; }
+    int tagCount() const { return int(m_tags.size()); }
+    const Tag& tag(int i) const { return m_tags[size_t(i)]; }
+    int tagIndex(const QString& name) const;
+
+    QByteArray keyOf(int tag, const QByteArray& record) const;
+
+    // Rereads the file when another process changed it since our last operation.
+    void refresh();
+    // Adds a record's key; `highest` says no record of the tag has a greater number.
+    // A UNIQUE tag keeps the lower record of a key.
+    void insert(int tag, const QByteArray& key, uint32_t record, bool highest = false);
+    // Removes a record's key; false when the tag does not hold it.
+    bool remove(int tag, const QByteArray& key, uint32_t record);
+    // The lowest record holding `key`, if any.
+    std::optional<uint32_t> find(int tag, const QByteArray& key);
+    // Every entry in stored order; throws DatabaseError on a damaged tree.
+    QList<MdxEntry> entries(int tag);
+    // True when every tag that is not UNIQUE holds exactly `recordCount` keys, none past it.
+    bool holdsRecords(uint32_t recordCount);
+    // Rebuilds every tag from the records into a new file renamed over the old one.
+    void rebuild(uint32_t recordCount, const RecordSource& records);
+    // Flushes the file to disk.
+    void sync();
+
+private:
+    struct Node {
+        uint32_t page = 0;
+        bool leaf = true;
+        std::vector<uint32_t> ptr; // leaf: records (n); interior: children (n + 1)
+        QByteArray keys;           // n keys, keyLength bytes each
+        QByteArray lastKey;        // interior: bytes kept in the last child's slot
+        int count() const { return int(ptr.size()) - (leaf ? 0 : 1); }
+    };
+    struct Step {
+        uint32_t page;
+        int child;
+    };
+
+    void load();
+    void openFile();
+    void closeFile();
+    QByteArray readAt(uint64_t offset, int length) const;
+    void writeAt(uint64_t offset, const QByteArray& bytes);
+    [[noreturn]] void damaged(const QString& what) const;
+    QString tableName() const;
+
+    Node& node(const Tag& t, uint32_t page);
+    QByteArray encodeNode(const Tag& t, const Node& n) const;
+    Node decodeNode(const Tag& t, uint32_t page, const QByteArray& block) const;
+    int compareEntry(const Tag& t, const char* keyA, uint32_t recA, const char* keyB, uint32_t recB) const;
+    uint32_t greatestRecord(const Tag& t, uint32_t page, int depth);
+    Node& descend(const Tag& t, const char* key, uint32_t record, std::vector<Step>& path, int& pos);
+    void splitUp(Tag& t, Node* full, std::vector<Step>& path);
+    void fixGreatest(const Tag& t, std::vector<Step> path, QByteArray greatest);
+    void removeChild(Tag& t, std::vector<Step>& path);
+    uint32_t allocate();
+    void touch(const Node& n);
+    void writeChanges(Tag& t);
+    void walk(const Tag& t, uint32_t page, int depth, QList<MdxEntry>& out, std::vector<uint32_t>& seen);
+
+    static QByteArray buildFile(QByteArray header, std::vector<QByteArray> tagHeaders,
+                                const std::vector<Tag>& tags, const QList<MdxColumn>& columns,
+                                uint32_t recordCount, const RecordSource& records);
+    static void replaceFile(const QString& path, const QByteArray& content);
+
+    QString m_path;
+    QList<MdxColumn> m_columns;
+    uint8_t m_languageDriver = 0;
+    bool m_forWriting = false;
+    int m_fd = -1;
+    uint64_t m_inode = 0;
+    int64_t m_mtime = 0;
+    int64_t m_size = 0;
+
+    QByteArray m_header; // pages 0-3
+    std::vector<QByteArray> m_tagHeaders;
+    std::vector<Tag> m_tags;
+    int m_blockLength = 1024;
+    int m_pagesPerBlock = 2;
+    uint32_t m_pageCount = 0;
+    bool m_headerDirty = false;
+
+    std::unordered_map<uint32_t, Node> m_nodes;
+    std::vector<uint32_t> m_dirty;
+    std::vector<uint32_t> m_fresh; // pages allocated by the operation in progress
+};
+
+} // namespace zuk
