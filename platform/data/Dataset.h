@@ -1,0 +1,142 @@
+#pragma once
+// A dataset over one dBASE file: its cards in an order, a current card, fields, moves with start
+// and end flags, and the append / edit / post / cancel / delete cycle. Table and Selection derive
+// from it; DataSource passes its signals on to data-aware controls.
+//
+// Moves behave as the old platform's datasets: open and first() set bof(), last() sets eof(),
+// next() on the last card sets eof() and stays on it, prior() on the first sets bof(); on an empty
+// dataset both flags are true. Deleted cards are never visible.
+//
+// Pending changes: a move (first, last, next, prior, a key search, a change of order), append() or
+// refresh() while editing first writes the editors' text (aboutToPost()) and posts the edited card
+// when a field changed, or cancels the edit when none did. A pending appended card, however, is
+// written only by post(): a move, close() or another append() drops it, so a card left half-made by
+// a failure can never reach the file. close() drops a pending edit too.
+//
+// Every failure throws zuk::DatabaseError (or ConvertError from a field setter) with a French message.
+#include "platform/data/Field.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace zuk {
+
+class DbfFile;
+
+enum class DatasetState { Inactive, Browse, Edit, Insert };
+
+class Dataset : public QObject {
+    Q_OBJECT
+public:
+    ~Dataset() override;
+
+    // Declared fields, in the dataset's order; checked against the file at every opening
+    // ("Champ '%s' non trouvé", "Le champ '%s' n'est pas du type attendu"). Without declarations the
+    // dataset has every column of the file, in file order. Refused while the dataset is open.
+    void setDeclaredFields(const QList<FieldDef>& fields);
+    QList<FieldDef> declaredFields() const { return m_declared; }
+
+    void open();
+    void close();
+    bool isOpen() const { return m_state != DatasetState::Inactive; }
+    void setActive(bool active) { active ? open() : close(); }
+
+    // Moves. Each throws on a closed dataset.
+    void first();
+    void last();
+    void next();
+    void prior();
+    bool bof() const { return m_bof; }
+    bool eof() const { return m_eof; }
+    bool isEmpty() const;
+    int recordCount() const;     // visible cards
+    int recordNumber() const;    // 1-based position of the current card in the order, 0 when none
+    qint64 currentRow() const;   // 0-based row of the current card in the file, -1 when none
+
+    DatasetState state() const { return m_state; }
+    bool isModified() const { return m_modified; }
+    virtual bool isReadOnly() const { return false; }
+
+    // Starts a new card (all fields null, undeclared columns blank); it becomes current.
+    void append();
+    // Starts editing the current card; on an empty dataset, appends instead.
+    void edit();
+    // Emits aboutToPost(), then writes the card in one write: a failure leaves the file and the
+    // card as they were (the dataset stays in its state). An appended card then becomes current.
+    void post();
+    // Drops pending changes; after an append, the card that was current before becomes current.
+    void cancel();
+    // Deletes the current card (a pending append is cancelled instead); the next card becomes
+    // current, or the prior one when it was the last.
+    void deleteRecord();
+    // Re-reads the file's count and the current card (cards appended by others become visible).
+    void refresh();
+
+    int fieldCount() const { return int(m_fields.size()); }
+    Field* field(int index) const;                   // throws when out of range
+    Field* fieldByName(const QString& name) const;   // case-insensitive; throws "Champ '%s' non trouvé"
+    Field* findField(const QString& name) const;     // null when absent
+    QStringList fieldNames() const;
+
+signals:
+    void activeChanged(bool open);      // after opening (fields made) and after closing
+    void stateChanged(zuk::DatasetState state);
+    void currentChanged();              // another card is current, or the whole card changed
+    void fieldChanged(zuk::Field* field); // one field of the current card got a new value
+    void aboutToPost();                 // editors write their pending text into the fields now
+
+protected:
+    explicit Dataset(QObject* parent = nullptr);
+
+    // Opens the file (subclasses give the path and the mode) and returns it.
+    virtual std::unique_ptr<DbfFile> openFile() = 0;
+    // Builds the dataset's rows after the fields are bound; return std::nullopt to browse the
+    // file's visible rows in physical order without a list of rows.
+    virtual std::optional<std::vector<quint32>> buildRows() = 0;
+    // Deleting: a table flags the card in the file, a selection only drops it from its rows.
+    virtual void deleteRow(quint32 row);
+    // Where a card posted to the file goes in the order: end of the rows by default.
+    virtual void placePostedRow(quint32 row, bool appended);
+
+    DbfFile* file() const { return m_file.get(); }
+    void checkOpen() const;
+    void checkBrowse();                 // posts or drops pending changes before a move
+    std::vector<quint32>* rows() { return m_rows ? &*m_rows : nullptr; }
+    void setRows(std::vector<quint32> rows, qint64 currentRow);
+    void moveToRow(qint64 row, bool bof, bool eof);
+
+private:
+    friend class Field;
+    const QByteArray& card() const { return m_card; }
+    void setFieldValue(Field* field, const QVariant& value);
+    void checkEditing() const;
+    void bindFields();
+    void loadCard();
+    void setState(DatasetState state);
+    qint64 firstPos() const;
+    qint64 lastPos() const;
+    qint64 nextPos(qint64 pos) const;
+    qint64 priorPos(qint64 pos) const;
+    qint64 rowAt(qint64 pos) const;
+    qint64 posOfRow(qint64 row) const;
+
+    QList<FieldDef> m_declared;
+    std::vector<std::unique_ptr<Field>> m_fields;
+    std::unique_ptr<DbfFile> m_file;
+    std::optional<std::vector<quint32>> m_rows; // visible rows in order; none = physical order
+    DatasetState m_state = DatasetState::Inactive;
+    qint64 m_pos = -1;          // position: index in m_rows, or row in physical order; -1 = none
+    qint64 m_savedPos = -1;     // position before an append
+    bool m_bof = true;
+    bool m_eof = true;
+    bool m_modified = false;
+    QByteArray m_card;          // current record bytes (a copy, or the card being edited)
+    mutable qint64 m_countedRows = 0;   // rows scanned for the visible count (physical order)
+    mutable qint64 m_visibleCount = 0;
+};
+
+} // namespace zuk
