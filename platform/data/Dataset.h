@@ -92,49 +92,56 @@ signals:
 protected:
     explicit Dataset(QObject* parent = nullptr);
 
-    // Opens the file (subclasses give the path and the mode) and returns it.
+    // Opens the file (subclasses give the path and the mode).
     virtual std::unique_ptr<DbfFile> openFile() = 0;
-    // Builds the dataset's rows after the fields are bound; return std::nullopt to browse the
-    // file's visible rows in physical order without a list of rows.
+    // The dataset's rows in order, once the file is open and the fields are bound; std::nullopt
+    // browses the file's visible rows in physical order without holding a list of rows.
     virtual std::optional<std::vector<quint32>> buildRows() = 0;
     // Deleting: a table flags the card in the file, a selection only drops it from its rows.
     virtual void deleteRow(quint32 row);
-    // Where a card posted to the file goes in the order: end of the rows by default.
-    virtual void placePostedRow(quint32 row, bool appended);
+    // Position in the rows of a card just written to `row` (appended or edited): at the end of the
+    // rows, or the row itself in physical order.
+    virtual qint64 placePostedRow(quint32 row, bool appended);
 
     DbfFile* file() const { return m_file.get(); }
     void checkOpen() const;
-    void checkBrowse();                 // posts or drops pending changes before a move
-    std::vector<quint32>* rows() { return m_rows ? &*m_rows : nullptr; }
-    void setRows(std::vector<quint32> rows, qint64 currentRow);
-    void moveToRow(qint64 row, bool bof, bool eof);
+    void checkBrowse(); // posts or drops pending changes before a move
+    std::optional<std::vector<quint32>>& rows() { return m_rows; }
+    const std::optional<std::vector<quint32>>& rows() const { return m_rows; }
+    // Replaces the rows (a new order) and makes the card at `row` current again, or the first.
+    void reorder(std::optional<std::vector<quint32>> rows);
+    void moveTo(qint64 pos); // current card := position `pos` in the order; flags cleared
 
 private:
     friend class Field;
-    const QByteArray& card() const { return m_card; }
-    void setFieldValue(Field* field, const QVariant& value);
-    void checkEditing() const;
-    void bindFields();
-    void loadCard();
+    QVariant readValue(const Field* field) const;
+    void writeValue(Field* field, const QVariant& value);
+    void checkWritable() const;
     void setState(DatasetState state);
+    void loadCard();
+    void afterMove(qint64 pos, bool bof, bool eof);
     qint64 firstPos() const;
     qint64 lastPos() const;
     qint64 nextPos(qint64 pos) const;
     qint64 priorPos(qint64 pos) const;
     qint64 rowAt(qint64 pos) const;
-    qint64 posOfRow(qint64 row) const;
+    void makeFields(const QList<FieldDef>& defs);
+    void retireFields();
 
     QList<FieldDef> m_declared;
     std::vector<std::unique_ptr<Field>> m_fields;
+    std::vector<std::unique_ptr<Field>> m_retired; // fields of former openings, kept so pointers stay valid
     std::unique_ptr<DbfFile> m_file;
     std::optional<std::vector<quint32>> m_rows; // visible rows in order; none = physical order
     DatasetState m_state = DatasetState::Inactive;
-    qint64 m_pos = -1;          // position: index in m_rows, or row in physical order; -1 = none
-    qint64 m_savedPos = -1;     // position before an append
+    qint64 m_pos = -1;          // index in m_rows, or row in physical order; -1 = no card
+    qint64 m_savedPos = -1;     // current card before an append
+    bool m_savedBof = true;
+    bool m_savedEof = true;
     bool m_bof = true;
     bool m_eof = true;
     bool m_modified = false;
-    QByteArray m_card;          // current record bytes (a copy, or the card being edited)
+    QByteArray m_card;          // current record bytes: a copy, or the card being edited
     mutable qint64 m_countedRows = 0;   // rows scanned for the visible count (physical order)
     mutable qint64 m_visibleCount = 0;
 };

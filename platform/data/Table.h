@@ -35,7 +35,7 @@ public:
 protected:
     std::unique_ptr<DbfFile> openFile() override;
     std::optional<std::vector<quint32>> buildRows() override;
-    void placePostedRow(quint32 row, bool appended) override;
+    qint64 placePostedRow(quint32 row, bool appended) override;
 
 private:
     int indexColumn() const;
