@@ -29,7 +29,8 @@ struct ColumnDef {
     int decimals = 0;
 };
 
-// A column as stored in an open file.
+// A column as stored in an open file. Memo columns (type M) report the kind Text: they read
+// the text of the memo file and are kept untouched by writes.
 struct DbfColumn {
     QString name;       // cut at the first NUL, decoded with the file's code page
     char type = 'C';
@@ -113,6 +114,10 @@ public:
     std::optional<QDate> decodeDate(const char* rec, int col) const;
     std::optional<bool> decodeBool(const char* rec, int col) const;
     QVariant decodeValue(const char* rec, int col) const;
+
+    // Reads and writes text in another code page than the header names (files whose
+    // language-driver byte is wrong). Throws when the page is not supported.
+    void setCodePage(int number);
 
     // Text in the file's code page. encode() throws naming the first character it cannot hold.
     QString decode(QByteArrayView bytes) const;
