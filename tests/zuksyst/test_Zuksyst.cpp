@@ -1,0 +1,273 @@
+// The suite library through its exported C functions, on a suite directory the test writes.
+#include "platform/profile/Cp1252.h"
+#include "platform/profile/IniFile.h"
+#include "zuksyst/zuksyst.h"
+
+#include "common/TestUtil.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QProcess>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <memory>
+#include <gtest/gtest.h>
+
+namespace {
+
+// A length-prefixed text to pass in.
+struct In {
+    explicit In(const QString& text)
+    {
+        const QByteArray b = *zuk::toCp1252(text);
+        bytes[0] = static_cast<unsigned char>(b.size());
+        std::copy(b.begin(), b.end(), bytes + 1);
+    }
+    operator const unsigned char*() const { return bytes; }
+    unsigned char bytes[ZUK_TEXT_ROOM] = {};
+};
+
+QString out(void (*function)(unsigned char*))
+{
+    unsigned char room[ZUK_TEXT_ROOM];
+    std::fill(std::begin(room), std::end(room), 0xAA);
+    function(room);
+    return zuk::fromCp1252(QByteArray(reinterpret_cast<const char*>(room + 1), room[0]));
+}
+
+const In kIni(QStringLiteral("ZUK2.INI"));
+
+QString lecode(const In& ini)
+{
+    unsigned char room[ZUK_TEXT_ROOM];
+    LECODE(ini, room);
+    return zuk::fromCp1252(QByteArray(reinterpret_cast<const char*>(room + 1), room[0]));
+}
+
+// Runs `answer` on the next modal widget of type T to become active (polled from the event loop).
+template <class T>
+void whenModal(std::function<void(T*)> answer)
+{
+    auto* timer = new QTimer(qApp);
+    auto tries = std::make_shared<int>(0);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, tries, answer] {
+        T* w = qobject_cast<T*>(QApplication::activeModalWidget());
+        if (w || ++*tries > 500) {
+            timer->stop();
+            timer->deleteLater();
+        }
+        if (w)
+            answer(w);
+    });
+    timer->start(10);
+}
+
+// Clicks the button named `name` among the children of `dialog`.
+void click(QWidget* dialog, const char* name)
+{
+    auto* button = dialog->findChild<QAbstractButton*>(QString::fromLatin1(name));
+    ASSERT_TRUE(button) << name;
+    button->click();
+}
+
+class SuiteDir : public ::testing::Test {
+protected:
+    void SetUp() override { qputenv("ZUK11_DIR", dir.path().toLocal8Bit()); }
+    void TearDown() override { qunsetenv("ZUK11_DIR"); }
+
+    QString path(const QString& relative) const { return QDir(dir.path()).filePath(relative); }
+    void writeIni(const QString& text) const { testutil::writeFile(path("ZUK2.INI"), *zuk::toCp1252(text)); }
+    QString iniText() const { return zuk::fromCp1252(testutil::readFile(path("ZUK2.INI"))); }
+
+    QTemporaryDir dir;
+};
+
+} // namespace
+
+TEST_F(SuiteDir, SuiteDirectoryEndsWithASeparator)
+{
+    EXPECT_EQ(out(QUELDIR), dir.path() + u'/');
+    qunsetenv("ZUK11_DIR");
+    EXPECT_EQ(out(QUELDIR),
+              QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/zuk11/"));
+    EXPECT_TRUE(out(VERSIONETNOM).startsWith(QStringLiteral("ZUK 11 - version ")));
+}
+
+TEST_F(SuiteDir, SchoolNameAndColourSchemeComeFromTheSettingsFile)
+{
+    writeIni(QStringLiteral("[General]\r\nEcole=École du Cœur-Vaillant\r\ncouleur1=255\r\ncouleur2=16711680\r\n"
+                            "couleur3=abc\r\n"));
+    EXPECT_EQ(lecode(kIni), QStringLiteral("École du Cœur-Vaillant"));
+    EXPECT_EQ(lecode(In(QStringLiteral("zuk2.ini"))), QString()) << "another file, which does not exist";
+
+    struct Row { const char* name; uint32_t (*function)(const unsigned char*); uint32_t expected; };
+    const Row rows[] = {
+        {"COULTEXTE", COULTEXTE, 255},          // red, in the low byte
+        {"COULFOND", COULFOND, 16711680},      // blue
+        {"COULBOITE", COULBOITE, 15007485},    // not a number
+        {"COULGRILLE", COULGRILLE, 15007485},  // missing
+    };
+    for (const Row& r : rows)
+        EXPECT_EQ(r.function(kIni), r.expected) << r.name;
+    EXPECT_EQ(COULTEXTE(In(QStringLiteral("absent.ini"))), 15007485u);
+}
+
+TEST_F(SuiteDir, CurrentBaseAndItsTables)
+{
+    QDir().mkpath(path("base"));
+    QDir().mkpath(path("vieille"));
+    testutil::writeFile(path("vieille/LIVRES.DBF"), "x");
+    struct Row {
+        const char* name;
+        const char* ini;
+        QString base;
+        QString folder;
+        QString livres;
+    };
+    const Row rows[] = {
+        {"named current base", "[General]\r\nbase=Autre\r\n[Bases]\r\nDémo=base\r\nAutre=vieille\r\n", QStringLiteral("Autre"),
+         path("vieille"), path("vieille/LIVRES.DBF")},
+        {"first listed when none is named", "[Bases]\r\nDémo=base\r\nAutre=vieille\r\n", QStringLiteral("Démo"), path("base"),
+         path("base/livres.dbf")},
+        {"first listed when the named one is unknown", "[General]\r\nBase=Perdue\r\n[Bases]\r\nDémo=base\r\n",
+         QStringLiteral("Démo"), path("base"), path("base/livres.dbf")},
+        {"absolute folder", "[Bases]\r\nLoin=/srv/école\r\n", QStringLiteral("Loin"), QStringLiteral("/srv/école"),
+         QStringLiteral("/srv/école/livres.dbf")},
+        {"no base: the suite directory", "", QString(), dir.path(), path("livres.dbf")},
+    };
+    for (const Row& r : rows) {
+        writeIni(QString::fromUtf8(r.ini));
+        EXPECT_EQ(out(NOMBASE), r.base) << r.name;
+        EXPECT_EQ(out(BASELIVR), r.livres) << r.name;
+        EXPECT_EQ(out(BASEELEV), r.folder + QStringLiteral("/eleves.dbf")) << r.name;
+        EXPECT_EQ(out(BASEDOC), r.folder + QStringLiteral("/document.dbf")) << r.name;
+        EXPECT_EQ(out(BASELECTEUR), r.folder + QStringLiteral("/lecteur.dbf")) << r.name;
+    }
+}
+
+TEST_F(SuiteDir, ATextThatDoesNotFitIsNeverCut)
+{
+    const QString longFolder = QStringLiteral("/srv/") + QString(250, u'x');
+    writeIni(QStringLiteral("[Bases]\r\nLongue=%1\r\n").arg(longFolder));
+    EXPECT_EQ(out(NOMBASE), QStringLiteral("Longue"));
+    EXPECT_EQ(out(BASELIVR), QString());
+    writeIni(QStringLiteral("[General]\r\nEcole=%1\r\n").arg(QString(256, u'é')));
+    EXPECT_EQ(lecode(kIni), QString());
+}
+
+TEST_F(SuiteDir, ChoosingABaseAmongTheKnownOnes)
+{
+    const QString before = QStringLiteral("; bases de l'école\r\n[General]\r\nEcole=Jules-Ferry\r\nBase=Démo\r\n\r\n"
+                                          "[Bases]\r\nDémo=base\r\nAncienne=vieille\r\nLongue=/%1\r\n")
+                               .arg(QString(250, u'x'));
+    writeIni(before);
+
+    // Cancel keeps the current base.
+    whenModal<QDialog>([](QDialog* w) { click(w, "annuler"); });
+    EXPECT_EQ(AFFCHOIX(), 0);
+    EXPECT_EQ(iniText(), before);
+
+    // A base whose paths do not fit is refused with a message and the dialog stays open.
+    QStringList listed;
+    QString refusal;
+    whenModal<QDialog>([&](QDialog* w) {
+        auto* list = w->findChild<QListWidget*>(QStringLiteral("bases"));
+        for (int i = 0; i < list->count(); ++i)
+            listed.append(list->item(i)->text().section(QStringLiteral(" — "), 0, 0));
+        list->setCurrentRow(2);
+        whenModal<QMessageBox>([&](QMessageBox* box) {
+            refusal = box->text();
+            box->buttons().first()->click();
+        });
+        click(w, "choisir");
+        ASSERT_TRUE(w->isVisible());
+        list->setCurrentRow(1);
+        click(w, "choisir");
+    });
+    EXPECT_EQ(AFFCHOIX(), 1);
+    EXPECT_EQ(listed, QStringList({QStringLiteral("Démo"), QStringLiteral("Ancienne"), QStringLiteral("Longue")}));
+    EXPECT_TRUE(refusal.contains(QStringLiteral("255"))) << refusal.toStdString();
+    EXPECT_EQ(out(NOMBASE), QStringLiteral("Ancienne"));
+    EXPECT_EQ(out(BASEELEV), path("vieille/eleves.dbf"));
+    QString expected = before;
+    expected.replace(QStringLiteral("Base=Démo"), QStringLiteral("Base=Ancienne"));
+    EXPECT_EQ(iniText(), expected) << "only the current base changed";
+}
+
+TEST_F(SuiteDir, ChoosingAnotherFolderHoldingABase)
+{
+    writeIni(QStringLiteral("[General]\r\nBase=Démo\r\n[Bases]\r\nDémo=base\r\n"));
+    QDir().mkpath(path("vide"));
+    testutil::writeFile(path("2027/eleves.dbf"), "x");
+
+    auto pickFolder = [](const QString& folder) {
+        whenModal<QFileDialog>([folder](QFileDialog* files) {
+            files->setDirectory(folder);
+            static_cast<QDialog*>(files)->accept();
+        });
+    };
+    QString warning;
+    whenModal<QDialog>([&](QDialog* choice) {
+        pickFolder(path("vide"));
+        whenModal<QMessageBox>([&](QMessageBox* box) {
+            warning = box->text();
+            box->buttons().first()->click();
+        });
+        click(choice, "autreDossier");
+        pickFolder(path("2027"));
+        click(choice, "autreDossier");
+    });
+    EXPECT_EQ(AFFCHOIX(), 1);
+    EXPECT_TRUE(warning.contains(QStringLiteral("ne contient pas de base"))) << warning.toStdString();
+    EXPECT_EQ(out(NOMBASE), QStringLiteral("2027"));
+    EXPECT_EQ(out(BASEELEV), path("2027/eleves.dbf"));
+    EXPECT_EQ(zuk::IniFile(path("ZUK2.INI")).readString("Bases", "2027"), path("2027"));
+}
+
+TEST_F(SuiteDir, MessageShowsTheTitleAndBothLines)
+{
+    QString title, text;
+    whenModal<QMessageBox>([&](QMessageBox* box) {
+        title = box->windowTitle();
+        text = box->text();
+        box->buttons().first()->click();
+    });
+    AFFMESSA(In(QStringLiteral("Copie terminée")), In(QStringLiteral("12 fiches copiées")), In(QStringLiteral("Œuvres comprises")));
+    EXPECT_EQ(title, QStringLiteral("Copie terminée"));
+    EXPECT_EQ(text, QStringLiteral("12 fiches copiées\nŒuvres comprises"));
+}
+
+TEST_F(SuiteDir, LogoShowsWithoutTakingTheFocusOrWaiting)
+{
+    AFFILOGO();
+    QWidget* logo = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QStringLiteral("logoZuk") && w->isVisible())
+            logo = w;
+    ASSERT_TRUE(logo);
+    EXPECT_TRUE(logo->windowFlags() & Qt::WindowDoesNotAcceptFocus);
+    // Activation itself is the window system's: the offscreen platform activates every window.
+    EXPECT_TRUE(logo->testAttribute(Qt::WA_ShowWithoutActivating));
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    logo->close();
+}
+
+TEST(ZuksystLibrary, ExportsOnlyTheSuiteFunctions)
+{
+    QProcess nm;
+    nm.start(QStringLiteral("nm"), {QStringLiteral("-D"), QStringLiteral("--defined-only"), QStringLiteral(ZUKSYST_FILE)});
+    ASSERT_TRUE(nm.waitForFinished(-1));
+    QStringList names;
+    for (const QString& line : QString::fromLatin1(nm.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts))
+        names.append(line.section(u' ', 2));
+    names.sort();
+    EXPECT_EQ(names, QStringList({"AFFCHOIX", "AFFILOGO", "AFFMESSA", "BASEDOC", "BASEELEV", "BASELECTEUR", "BASELIVR",
+                                  "COULBOITE", "COULFOND", "COULGRILLE", "COULTEXTE", "LECODE", "NOMBASE", "QUELDIR",
+                                  "VERSIONETNOM"}));
+}
