@@ -613,6 +613,15 @@ QList<MdxEntry> MdxFile::entries(int tag) {
     return out;
 }
 
+int MdxFile::levels(int tag) {
+    const Tag& t = m_tags[size_t(tag)];
+    int levels = 1;
+    for (const Node* n = &node(t, t.root); !n->leaf; n = &node(t, n->ptr.back()))
+        if (++levels > kMaxDepth)
+            damaged(QStringLiteral("boucle dans l'étiquette %1").arg(t.name));
+    return levels;
+}
+
 bool MdxFile::holdsRecords(uint32_t recordCount) {
     for (int i = 0; i < tagCount(); ++i) {
         const Tag& t = m_tags[size_t(i)];

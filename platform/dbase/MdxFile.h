@@ -85,6 +85,8 @@ public:
     std::optional<uint32_t> find(int tag, const QByteArray& key);
     // Every entry in stored order; throws DatabaseError on a damaged tree.
     QList<MdxEntry> entries(int tag);
+    // Levels of the tag's tree, the root and the leaves included.
+    int levels(int tag);
     // True when every tag that is not UNIQUE holds exactly `recordCount` keys, none past it.
     bool holdsRecords(uint32_t recordCount);
     // Rebuilds every tag from the records into a new file renamed over the old one.

@@ -1,0 +1,127 @@
+#include "platform/dbase/MdxKeeper.h"
+
+#include "platform/core/Exception.h"
+#include "platform/dbase/DbfFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace zuk {
+
+MdxKeeper::MdxKeeper(DbfFile& table, std::unique_ptr<MdxFile> index) : m_table(table), m_index(std::move(index)) {}
+
+void MdxKeeper::recordAppended(quint32 row, const char* rec) {
+    const QByteArray raw(rec, m_table.recordLength());
+    m_index->refresh();
+    for (int i = 0; i < m_index->tagCount(); ++i)
+        m_index->insert(i, m_index->keyOf(i, raw), row + 1, true);
+}
+
+void MdxKeeper::recordChanged(quint32 row, const char* oldRec, const char* newRec) {
+    // Copies first: reading other records may reuse the engine's buffer.
+    const QByteArray before(oldRec, m_table.recordLength());
+    const QByteArray after(newRec, m_table.recordLength());
+    const quint32 record = row + 1;
+    m_index->refresh();
+    for (int i = 0; i < m_index->tagCount(); ++i) {
+        const QByteArray oldKey = m_index->keyOf(i, before);
+        const QByteArray newKey = m_index->keyOf(i, after);
+        if (oldKey == newKey) // deleting or undeleting keeps the keys
+            continue;
+        if (m_index->tag(i).unique) {
+            // The tag holds the first record of each key: the next one takes over the old key.
+            if (m_index->find(i, oldKey) == record) {
+                m_index->remove(i, oldKey, record);
+                if (const auto next = lowestOther(i, oldKey, record))
+                    m_index->insert(i, oldKey, *next);
+            }
+        } else if (!m_index->remove(i, oldKey, record)) {
+            rebuild(); // the index was not the table's: build it again from the records as written
+            return;
+        }
+        m_index->insert(i, newKey, record);
+    }
+}
+
+void MdxKeeper::sync() { m_index->sync(); }
+
+std::optional<quint32> MdxKeeper::lowestOther(int tag, const QByteArray& key, quint32 record) const {
+    const quint32 count = m_table.recordCount();
+    for (quint32 row = 0; row < count; ++row) {
+        if (row + 1 == record)
+            continue;
+        if (m_index->keyOf(tag, m_table.rawRecord(row)) == key)
+            return row + 1;
+    }
+    return std::nullopt;
+}
+
+void MdxKeeper::rebuild() {
+    ++m_rebuilds;
+    m_index->rebuild(m_table.recordCount(), [this](uint32_t record) { return m_table.rawRecord(record - 1); });
+}
+
+bool MdxKeeper::repairIfStale() {
+    if (m_index->holdsRecords(m_table.recordCount()))
+        return false;
+    rebuild();
+    return true;
+}
+
+QString productionIndexPath(const QString& tablePath) {
+    const QFileInfo table(tablePath);
+    const QString wanted = table.completeBaseName() + QStringLiteral(".mdx");
+    const QStringList names = table.dir().entryList(QDir::Files | QDir::Hidden);
+    for (const QString& name : names)
+        if (name.compare(wanted, Qt::CaseInsensitive) == 0)
+            return table.dir().filePath(name);
+    return QString();
+}
+
+QList<MdxColumn> mdxColumns(const DbfFile& table) {
+    QList<MdxColumn> columns;
+    for (const DbfColumn& c : table.columns())
+        columns.append({c.name, c.type, c.offset, c.length});
+    return columns;
+}
+
+void createProductionIndex(const QString& tablePath, const QList<MdxTagDef>& tags) {
+    QList<MdxColumn> columns;
+    QList<int> indexed;
+    {
+        DbfFile table;
+        table.open(tablePath, DbfFile::OpenMode::Exclusive);
+        if (table.hasProductionIndex())
+            throw DatabaseError(QStringLiteral("La table « %1 » a déjà un index de production.")
+                                    .arg(QFileInfo(tablePath).completeBaseName()));
+        columns = mdxColumns(table);
+        for (const MdxTagDef& t : tags)
+            indexed.append(table.columnIndex(t.field));
+        // Readers look for the index in lower case unless the table's whole name is upper case.
+        const QFileInfo info(tablePath);
+        const QString name = info.fileName();
+        const QString ext = name == name.toUpper() ? QStringLiteral(".MDX") : QStringLiteral(".mdx");
+        const QString indexPath = info.dir().filePath(info.completeBaseName() + ext);
+        MdxFile::create(indexPath, columns, table.languageDriver(), tags, table.recordCount(),
+                        [&](uint32_t record) { return table.rawRecord(record - 1); });
+    }
+    // The header flag, then the mark of each indexed field (descriptor byte 31).
+    QFile file(tablePath);
+    if (!file.open(QIODevice::ReadWrite))
+        throw DatabaseError(QStringLiteral("Impossible d'écrire la table « %1 » : %2.")
+                                .arg(QFileInfo(tablePath).fileName(), file.errorString()));
+    const auto put = [&](qint64 offset) {
+        if (!file.seek(offset) || file.write("\x01", 1) != 1)
+            throw DatabaseError(QStringLiteral("Impossible d'écrire la table « %1 » : %2.")
+                                    .arg(QFileInfo(tablePath).fileName(), file.errorString()));
+    };
+    for (int col : indexed)
+        if (col >= 0)
+            put(32 + 32 * qint64(col) + 31);
+    put(28);
+    file.flush();
+    file.close();
+}
+
+} // namespace zuk
