@@ -462,13 +462,17 @@ void DbfFile::Private::reReadCount()
     char h[8];
     if (!readAll(fd, h, sizeof h, 0))
         fail(QStringLiteral("Lecture impossible du fichier '%1'").arg(name()));
+    const quint32 known = headerCount;
     headerCount = u32(h + 4);
-    struct stat st {};
-    if (::fstat(fd, &st) != 0)
-        fail(QStringLiteral("Lecture impossible du fichier '%1'").arg(name()));
-    const QStringList atOpen = warnings;
-    computeCount(st.st_size);
-    warnings = atOpen;
+    // The file's size only matters when the header counts more records than were there.
+    if (headerCount != known || count != known) {
+        struct stat st {};
+        if (::fstat(fd, &st) != 0)
+            fail(QStringLiteral("Lecture impossible du fichier '%1'").arg(name()));
+        const QStringList atOpen = warnings;
+        computeCount(st.st_size);
+        warnings = atOpen;
+    }
     const int yb = uchar(h[1]);
     lastUpdate = QDate(yb < 80 ? 2000 + yb : 1900 + yb, uchar(h[2]), uchar(h[3]));
 }

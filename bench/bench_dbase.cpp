@@ -1,0 +1,295 @@
+// Benchmark of the dBASE engine on generated books files (100,000 and 1,000,000 cards):
+//  (1) open and scan every card, counting the titles that contain a word;
+//  (2) append 100,000 cards one by one, each posted (record, end mark, then header count).
+// Floors: reading the file in 1 MiB chunks, and copying it. The same workloads run with
+// shapelib's DBF functions when the library is available.
+//
+// Usage: bench_dbase [folder]   (default: a temporary folder, removed at the end)
+#include "platform/core/Exception.h"
+#include "platform/dbase/DbfFile.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <random>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#ifdef ZUK_HAVE_SHAPELIB
+#include <shapefil.h>
+#endif
+
+using namespace zuk;
+
+namespace {
+
+constexpr qsizetype kChunk = 1 << 20;
+constexpr int kAppends = 100000;
+const char kNeedle[] = "été";
+
+QList<ColumnDef> livresLayout()
+{
+    auto c = [](const char* name, int len) { return ColumnDef{QString::fromLatin1(name), 'C', len, 0}; };
+    return {{QStringLiteral("NUMERO"), 'N', 10, 0}, c("TITRE", 100), c("AUTEUR", 30), c("EDITEUR", 30),
+            c("GENRE", 10), c("NIVEAU", 10), c("MOTCLE1", 15), c("MOTCLE2", 15), c("MOTCLE3", 15),
+            c("MOTCLE4", 15), c("ETAT", 10), c("ACHAT", 10)};
+}
+
+// French card contents, drawn from small word lists.
+class CardMaker {
+public:
+    QVariantList card(qint64 number)
+    {
+        static const char* const first[] = {"Le Petit", "Les Misérables", "L'Été", "Contes", "Histoire", "Voyage",
+                                            "Mémoires", "Lettres", "Poèmes", "L'Élève", "Œuvres", "La Forêt"};
+        static const char* const second[] = {"de l'hiver", "d'un été indien", "à la campagne", "des châteaux",
+                                             "du Moyen Âge", "en Provence", "sous la mer", "pour les enfants",
+                                             "au collège", "de Noël", "des îles", "et légendes"};
+        static const char* const authors[] = {"Hugo", "Zola", "Sand", "Verne", "Daudet", "Pagnol", "Colette",
+                                              "Maupassant", "Ségur", "Perrault", "La Fontaine", "Molière"};
+        static const char* const publishers[] = {"Hachette", "Gallimard", "Nathan", "Bordas", "Flammarion", "Larousse"};
+        static const char* const genres[] = {"ROMAN", "CONTE", "POÉSIE", "THÉÂTRE", "DOCUMENT", "BD"};
+        static const char* const levels[] = {"6e", "5e", "4e", "3e", "CM2", "TOUS"};
+        static const char* const words[] = {"aventure", "nature", "famille", "école", "mer", "forêt",
+                                            "château", "animaux", "été", "hiver", "amitié", "histoire"};
+        auto pick = [this](const auto& list) { return QString::fromUtf8(list[m_rng() % std::size(list)]); };
+        return {number,
+                pick(first) + QLatin1Char(' ') + pick(second) + QStringLiteral(", tome %1").arg(m_rng() % 20 + 1),
+                pick(authors), pick(publishers), pick(genres), pick(levels), pick(words), pick(words), pick(words),
+                pick(words), QStringLiteral("BON"),
+                QStringLiteral("%1/%2/%3").arg(m_rng() % 28 + 1, 2, 10, QLatin1Char('0')).arg(m_rng() % 12 + 1, 2, 10, QLatin1Char('0')).arg(1990 + m_rng() % 35)};
+    }
+
+private:
+    std::mt19937 m_rng{20240101};
+};
+
+double seconds(const std::function<void()>& work, int runs = 3)
+{
+    double best = 1e30;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer t;
+        t.start();
+        work();
+        best = std::min(best, double(t.nsecsElapsed()) / 1e9);
+    }
+    return best;
+}
+
+long peakRssKb()
+{
+    rusage u {};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_maxrss;
+}
+
+void generate(const QString& path, qint64 cards)
+{
+    QFile::remove(path);
+    DbfFile::create(path, livresLayout(), 0x57);
+    DbfFile f;
+    f.open(path, DbfFile::OpenMode::Exclusive);
+    CardMaker maker;
+    f.beginBatch();
+    for (qint64 i = 1; i <= cards; ++i)
+        f.appendRecord(maker.card(i));
+    f.endBatch();
+    f.close();
+}
+
+qint64 readFloor(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
+    QByteArray buf(kChunk, Qt::Uninitialized);
+    qint64 sum = 0;
+    for (ssize_t n; (n = ::read(fd, buf.data(), size_t(buf.size()))) > 0;)
+        sum += uchar(buf.at(qsizetype(n - 1)));
+    ::close(fd);
+    return sum;
+}
+
+void copyFloor(const QString& from, const QString& to)
+{
+    const int in = ::open(QFile::encodeName(from).constData(), O_RDONLY);
+    const int out = ::open(QFile::encodeName(to).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    QByteArray buf(kChunk, Qt::Uninitialized);
+    for (ssize_t n; (n = ::read(in, buf.data(), size_t(buf.size()))) > 0;)
+        (void)!::write(out, buf.constData(), size_t(n));
+    ::fdatasync(out);
+    ::close(in);
+    ::close(out);
+}
+
+// Scan as the data layer does it: decode the title, test containment.
+qint64 scanDecoded(const QString& path)
+{
+    DbfFile f;
+    f.open(path, DbfFile::OpenMode::ReadOnly);
+    const int titre = f.columnIndex(QStringLiteral("TITRE"));
+    const QString needle = QString::fromUtf8(kNeedle);
+    qint64 matches = 0;
+    for (quint32 r = 0, n = f.recordCount(); r < n; ++r) {
+        const char* rec = f.recordData(r);
+        if (rec[0] != '*' && f.decodeText(rec, titre).contains(needle))
+            ++matches;
+    }
+    return matches;
+}
+
+// The same on the stored bytes, with the word encoded once in the file's code page.
+qint64 scanBytes(const QString& path)
+{
+    DbfFile f;
+    f.open(path, DbfFile::OpenMode::ReadOnly);
+    const int titre = f.columnIndex(QStringLiteral("TITRE"));
+    const QByteArray needle = f.encode(QString::fromUtf8(kNeedle));
+    qint64 matches = 0;
+    for (quint32 r = 0, n = f.recordCount(); r < n; ++r) {
+        const char* rec = f.recordData(r);
+        const QByteArrayView title = f.field(rec, titre);
+        if (rec[0] != '*' && title.indexOf(needle) >= 0)
+            ++matches;
+    }
+    return matches;
+}
+
+void appendCards(const QString& path, bool batch)
+{
+    DbfFile f;
+    f.open(path, DbfFile::OpenMode::Shared);
+    CardMaker maker;
+    const quint32 base = f.recordCount();
+    if (batch)
+        f.beginBatch();
+    for (int i = 1; i <= kAppends; ++i)
+        f.appendRecord(maker.card(base + i));
+    if (batch)
+        f.endBatch();
+    f.close(); // syncs
+}
+
+#ifdef ZUK_HAVE_SHAPELIB
+qint64 scanShapelib(const QString& path)
+{
+    DBFHandle h = DBFOpen(QFile::encodeName(path).constData(), "rb");
+    const int titre = DBFGetFieldIndex(h, "TITRE");
+    const QByteArray needle = QByteArray("\xE9t\xE9"); // "été" in Windows 1252
+    qint64 matches = 0;
+    for (int r = 0, n = DBFGetRecordCount(h); r < n; ++r)
+        if (!DBFIsRecordDeleted(h, r) && std::strstr(DBFReadStringAttribute(h, r, titre), needle.constData()))
+            ++matches;
+    DBFClose(h);
+    return matches;
+}
+
+void appendShapelib(const QString& path)
+{
+    DBFHandle h = DBFOpen(QFile::encodeName(path).constData(), "r+b");
+    CardMaker maker;
+    DbfFile layout;
+    layout.open(path, DbfFile::OpenMode::ReadOnly);
+    const int base = DBFGetRecordCount(h);
+    for (int i = 1; i <= kAppends; ++i) {
+        const QVariantList card = maker.card(base + i);
+        const int row = DBFGetRecordCount(h);
+        DBFWriteIntegerAttribute(h, row, 0, card[0].toInt());
+        for (int c = 1; c < card.size(); ++c)
+            DBFWriteStringAttribute(h, row, c, layout.encode(card[c].toString()).constData());
+        DBFUpdateHeader(h); // posts the card: record, then header
+    }
+    DBFClose(h);
+}
+#endif
+
+void line(const char* what, double s, double floor, double other)
+{
+    std::printf("  %-34s %9.3f s   %6.2fx floor", what, s, s / floor);
+    if (other > 0)
+        std::printf("   %6.2fx shapelib", s / other);
+    std::printf("\n");
+}
+
+void benchSize(const QString& dir, qint64 cards)
+{
+    const QString path = dir + QStringLiteral("/livres%1.dbf").arg(cards);
+    const QString work = dir + QStringLiteral("/travail.dbf");
+    generate(path, cards);
+    const qint64 size = QFile(path).size();
+    std::printf("\n%lld cards, %.1f MB\n", qlonglong(cards), double(size) / 1e6);
+
+    readFloor(path); // warm the page cache
+    const double tRead = seconds([&] { readFloor(path); });
+    qint64 found = 0, foundBytes = 0;
+    const double tScan = seconds([&] { found = scanDecoded(path); });
+    const double tScanBytes = seconds([&] { foundBytes = scanBytes(path); });
+    double tShpScan = 0;
+#ifdef ZUK_HAVE_SHAPELIB
+    qint64 foundShp = 0;
+    tShpScan = seconds([&] { foundShp = scanShapelib(path); });
+    if (foundShp != found)
+        std::printf("  MISMATCH: shapelib finds %lld titles, we find %lld\n", qlonglong(foundShp), qlonglong(found));
+#endif
+    std::printf("  scan: %lld titles contain \"%s\" (bytes: %lld)\n", qlonglong(found), kNeedle, qlonglong(foundBytes));
+    line("read floor (1 MiB chunks)", tRead, tRead, 0);
+    line("scan, decoded titles", tScan, tRead, tShpScan);
+    line("scan, stored bytes", tScanBytes, tRead, tShpScan);
+    if (tShpScan > 0)
+        line("scan, shapelib", tShpScan, tRead, tShpScan);
+    std::printf("  peak memory so far: %ld kB\n", peakRssKb());
+
+    const double tCopy = seconds([&] { copyFloor(path, work); });
+    // Each run appends to a fresh copy of the file; the copy itself is not timed.
+    auto appendRun = [&](const std::function<void()>& run) {
+        double best = 1e30;
+        for (int i = 0; i < 2; ++i) {
+            copyFloor(path, work);
+            QElapsedTimer t;
+            t.start();
+            run();
+            best = std::min(best, double(t.nsecsElapsed()) / 1e9);
+        }
+        return best;
+    };
+    const double tAppend = appendRun([&] { appendCards(work, false); });
+    const double tAppendBatch = appendRun([&] { appendCards(work, true); });
+    double tShpAppend = 0;
+#ifdef ZUK_HAVE_SHAPELIB
+    tShpAppend = appendRun([&] { appendShapelib(work); });
+#endif
+    std::printf("  append %d cards (floor: copying the file)\n", kAppends);
+    line("copy floor", tCopy, tCopy, 0);
+    line("append, write lock per card", tAppend, tCopy, tShpAppend);
+    line("append, one batch", tAppendBatch, tCopy, tShpAppend);
+    if (tShpAppend > 0)
+        line("append, shapelib", tShpAppend, tCopy, tShpAppend);
+    std::printf("  per card: %.2f us (lock per card), %.2f us (batch)\n", tAppend / kAppends * 1e6,
+                tAppendBatch / kAppends * 1e6);
+    QFile::remove(work);
+    QFile::remove(path);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QTemporaryDir temp;
+    const QString dir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : temp.path();
+    try {
+        for (qint64 cards : {100000, 1000000})
+            benchSize(dir, cards);
+    } catch (const Exception& e) {
+        std::fprintf(stderr, "%s\n", qPrintable(e.message()));
+        return 1;
+    }
+    std::printf("\npeak memory: %ld kB\n", peakRssKb());
+    return 0;
+}
