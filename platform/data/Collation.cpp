@@ -38,7 +38,7 @@ struct Builder {
     void letters(const char* bases, Accent accent, bool upper)
     {
         for (const char* p = bases; *p; ++p)
-            letter(char16_t(*p), accent, upper);
+            letter(char16_t(*p), p == bases ? accent : None, upper);
     }
 };
 
@@ -46,11 +46,11 @@ struct Builder {
 bool special(char16_t c, Builder& b)
 {
     switch (c) {
-    case u'æ': b.letters("ae", None, false); return true;
-    case u'Æ': b.letters("ae", None, true); return true;
-    case u'œ': b.letters("oe", None, false); return true;
-    case u'Œ': b.letters("oe", None, true); return true;
-    case u'ß': b.letters("ss", None, false); return true;
+    case u'æ': b.letters("ae", Other, false); return true;
+    case u'Æ': b.letters("ae", Other, true); return true;
+    case u'œ': b.letters("oe", Other, false); return true;
+    case u'Œ': b.letters("oe", Other, true); return true;
+    case u'ß': b.letters("ss", Other, false); return true;
     case u'ø': b.letter(u'o', Other, false); return true;
     case u'Ø': b.letter(u'o', Other, true); return true;
     case u'ð': b.letter(u'd', Other, false); return true;

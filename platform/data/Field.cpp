@@ -90,7 +90,8 @@ bool parseBool(const QString& text, bool& out)
 
 bool Field::isNull() const
 {
-    return m_dataset->readValue(this).isNull();
+    const QVariant v = m_dataset->readValue(this);
+    return v.isNull() || (v.typeId() == QMetaType::QString && v.toString().isEmpty()); // a blank text
 }
 
 QVariant Field::value() const

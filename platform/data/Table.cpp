@@ -89,6 +89,8 @@ std::unique_ptr<DbfFile> Table::openFile()
     f->open(m_fileName, m_readOnly ? DbfFile::OpenMode::ReadOnly
                         : m_exclusive ? DbfFile::OpenMode::Exclusive
                                       : DbfFile::OpenMode::Shared);
+    if (m_lockTimeout >= 0)
+        f->setLockTimeout(m_lockTimeout);
     return f;
 }
 
@@ -223,6 +225,13 @@ qint64 Table::placePostedRow(quint32 row, bool appended)
     }
     order.insert(order.begin() + qint64(lo), row);
     return qint64(lo);
+}
+
+void Table::setLockTimeout(int ms)
+{
+    m_lockTimeout = ms;
+    if (isOpen() && ms >= 0)
+        file()->setLockTimeout(ms);
 }
 
 void Table::flush()

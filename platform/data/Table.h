@@ -31,6 +31,8 @@ public:
 
     // Flushes the file to disk (also done on close).
     void flush();
+    // How long a write waits for another process's write lock (the engine's default when < 0).
+    void setLockTimeout(int ms);
 
 protected:
     std::unique_ptr<DbfFile> openFile() override;
@@ -44,6 +46,7 @@ private:
     QString m_indexField;
     bool m_exclusive = false;
     bool m_readOnly = false;
+    int m_lockTimeout = -1;
 };
 
 } // namespace zuk
