@@ -8,11 +8,12 @@
 #include <QtEndian>
 
 #include <algorithm>
+#include <chrono>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <numeric>
-#include <tuple>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -72,11 +73,17 @@ QByteArray columnKey(char keyType, const MdxColumn& c, const QByteArray& record)
     }
 }
 
-// Size and modification time (ns) of an open file.
-std::pair<int64_t, int64_t> fileState(int fd) {
-    struct stat st{};
-    ::fstat(fd, &st);
-    return {int64_t(st.st_size), int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+// Today, read from the clock at most once a minute (reading it looks up the time zone).
+QDate today() {
+    using Clock = std::chrono::steady_clock;
+    static Clock::time_point read;
+    static QDate date;
+    const Clock::time_point now = Clock::now();
+    if (!date.isValid() || now - read > std::chrono::minutes(1)) {
+        date = QDate::currentDate();
+        read = now;
+    }
+    return date;
 }
 
 } // namespace
@@ -94,6 +101,8 @@ MdxFile::MdxFile(const QString& path, QList<MdxColumn> columns, uint8_t language
 
 MdxFile::~MdxFile() { closeFile(); }
 
+// The file is mapped: a key written is one store into the page cache, where other processes
+// and a later reader see it even if this one is killed the next moment, as after a write call.
 void MdxFile::openFile() {
     const QByteArray native = QFile::encodeName(m_path);
     m_fd = ::open(native.constData(), (m_forWriting ? O_RDWR : O_RDONLY) | O_CLOEXEC);
@@ -106,36 +115,66 @@ void MdxFile::openFile() {
 }
 
 void MdxFile::closeFile() {
+    unmap();
     if (m_fd >= 0)
         ::close(m_fd);
     m_fd = -1;
 }
 
+uint64_t MdxFile::fileSize() const {
+    struct stat st{};
+    ::fstat(m_fd, &st);
+    return uint64_t(st.st_size);
+}
+
+void MdxFile::unmap() const {
+    if (m_map)
+        ::munmap(m_map, m_mapped);
+    m_map = nullptr;
+    m_mapped = 0;
+}
+
+// Maps room for the file to grow (pages past its end are never touched), so that the
+// mapping rarely moves as blocks are added.
+void MdxFile::mapTo(uint64_t length) const {
+    unmap();
+    if (length == 0)
+        return;
+    const uint64_t room = std::max<uint64_t>(length * 2, length + (uint64_t(16) << 20));
+    void* p = ::mmap(nullptr, room, PROT_READ | (m_forWriting ? PROT_WRITE : 0), MAP_SHARED, m_fd, 0);
+    if (p == MAP_FAILED)
+        throw DatabaseError(QStringLiteral("Impossible de lire l'index « %1 » : %2.")
+                                .arg(QFileInfo(m_path).fileName(), QString::fromLocal8Bit(strerror(errno))));
+    m_map = static_cast<char*>(p);
+    m_mapped = room;
+}
+
 QByteArray MdxFile::readAt(uint64_t offset, int length) const {
-    QByteArray b(length, '\0');
-    qsizetype done = 0;
-    while (done < length) {
-        const ssize_t r = ::pread(m_fd, b.data() + done, size_t(length - done), off_t(offset + done));
-        if (r < 0 && errno == EINTR)
-            continue;
-        if (r <= 0)
+    const uint64_t end = offset + uint64_t(length);
+    if (end > m_size) {
+        m_size = fileSize(); // grown by another process
+        if (end > m_size)
             damaged(QStringLiteral("fichier tronqué"));
-        done += r;
+        if (m_size > m_mapped)
+            mapTo(m_size);
     }
-    return b;
+    return QByteArray(m_map + offset, length);
 }
 
 void MdxFile::writeAt(uint64_t offset, const QByteArray& bytes) {
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t r = ::pwrite(m_fd, bytes.constData() + done, size_t(bytes.size() - done), off_t(offset + done));
-        if (r < 0 && errno == EINTR)
-            continue;
-        if (r <= 0)
-            throw DatabaseError(QStringLiteral("Impossible d'écrire l'index « %1 » : %2.")
-                                    .arg(QFileInfo(m_path).fileName(), QString::fromLocal8Bit(strerror(errno))));
-        done += r;
+    const uint64_t end = offset + uint64_t(bytes.size());
+    if (end > m_size) {
+        m_size = fileSize();
+        if (end > m_size) {
+            if (::ftruncate(m_fd, off_t(end)) != 0)
+                throw DatabaseError(QStringLiteral("Impossible d'écrire l'index « %1 » : %2.")
+                                        .arg(QFileInfo(m_path).fileName(), QString::fromLocal8Bit(strerror(errno))));
+            m_size = end;
+        }
+        if (m_size > m_mapped)
+            mapTo(m_size);
     }
+    std::memcpy(m_map + offset, bytes.constData(), size_t(bytes.size()));
 }
 
 void MdxFile::damaged(const QString& what) const {
@@ -150,7 +189,8 @@ void MdxFile::load() {
     m_tags.clear();
     m_tagHeaders.clear();
 
-    std::tie(m_size, m_mtime) = fileState(m_fd);
+    m_size = fileSize();
+    mapTo(m_size);
     if (m_size < kHeaderLength)
         damaged(QStringLiteral("en-tête incomplet"));
     m_header = readAt(0, kHeaderLength);
@@ -174,7 +214,7 @@ void MdxFile::load() {
                                          .arg(driver, 2, 16, QLatin1Char('0'))
                                          .arg(m_languageDriver, 2, 16, QLatin1Char('0')));
     m_pageCount = u32(m_header, 32);
-    if (uint64_t(m_pageCount) * 512 > uint64_t(m_size) || m_pageCount < 4)
+    if (uint64_t(m_pageCount) * 512 > m_size || m_pageCount < 4)
         damaged(QStringLiteral("nombre de pages"));
     const auto blockInFile = [&](uint32_t page) {
         return page >= 4 && uint64_t(page) + uint64_t(m_pagesPerBlock) <= m_pageCount;
@@ -249,7 +289,9 @@ QByteArray MdxFile::keyOf(int tag, const QByteArray& record) const {
 }
 
 void MdxFile::refresh() {
-    // Another process may have rebuilt the file (new inode) or changed it in place.
+    // Another process may have rebuilt the file (new inode) or changed it in place: then its
+    // size, the header or a tag header (root, pages, change counter) differ. Checking the size
+    // first also keeps the mapping within the file.
     struct stat st{};
     const QByteArray native = QFile::encodeName(m_path);
     if (::stat(native.constData(), &st) != 0)
@@ -260,12 +302,18 @@ void MdxFile::refresh() {
         load();
         return;
     }
-    bool same = fileState(m_fd) == std::pair(m_size, m_mtime)
-                && readAt(0, 48) == m_header.left(48);
+    bool same = fileSize() == m_size && std::memcmp(m_map, m_header.constData(), 48) == 0;
     for (size_t i = 0; same && i < m_tags.size(); ++i)
-        same = readAt(uint64_t(m_tags[i].headerPage) * 512, 24) == m_tagHeaders[i].left(24);
+        same = std::memcmp(m_map + uint64_t(m_tags[i].headerPage) * 512, m_tagHeaders[i].constData(), 24) == 0;
     if (!same)
         load();
+}
+
+void MdxFile::finish() {
+    const QByteArray stamp = m_header.mid(44, 3);
+    setDate(m_header, 44, today());
+    if (m_header.mid(44, 3) != stamp)
+        writeAt(44, m_header.mid(44, 3));
 }
 
 // --- nodes ---
@@ -509,8 +557,7 @@ void MdxFile::writeChanges(Tag& t) {
     const size_t tagNo = size_t(&t - m_tags.data());
     for (uint32_t page : m_fresh)
         writeAt(uint64_t(page) * 512, encodeNode(t, m_nodes.at(page)));
-    const QDate today = QDate::currentDate();
-    QByteArray stamp = m_header.mid(32, 4);
+    const QByteArray stamp = m_header.mid(32, 4);
     setU32(m_header, 32, m_pageCount);
     const bool grown = m_header.mid(32, 4) != stamp;
     if (grown)
@@ -525,14 +572,8 @@ void MdxFile::writeChanges(Tag& t) {
     th[20] = char(uint8_t(th[20]) + 1);
     writeAt(uint64_t(t.headerPage) * 512, th.left(24));
 
-    stamp = m_header.mid(44, 3);
-    setDate(m_header, 44, today);
-    if (m_header.mid(44, 3) != stamp)
-        writeAt(44, m_header.mid(44, 3));
     m_dirty.clear();
     m_fresh.clear();
-
-    std::tie(m_size, m_mtime) = fileState(m_fd);
 }
 
 void MdxFile::insert(int tag, const QByteArray& key, uint32_t record, bool highest) {
@@ -644,8 +685,11 @@ bool MdxFile::holdsRecords(uint32_t recordCount) {
 }
 
 void MdxFile::sync() {
-    if (m_fd >= 0 && m_forWriting)
-        ::fdatasync(m_fd);
+    if (m_fd < 0 || !m_forWriting)
+        return;
+    if (m_map)
+        ::msync(m_map, m_size, MS_SYNC);
+    ::fdatasync(m_fd);
 }
 
 // --- whole files ---

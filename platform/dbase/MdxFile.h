@@ -74,8 +74,10 @@ public:
 
     QByteArray keyOf(int tag, const QByteArray& record) const;
 
-    // Rereads the file when another process changed it since our last operation.
+    // Rereads the file when another process changed it since our last operation. A run of
+    // changes starts with refresh() and ends with finish(), which stamps the date.
     void refresh();
+    void finish();
     // Adds a record's key; `highest` says no record of the tag has a greater number.
     // A UNIQUE tag keeps the lower record of a key.
     void insert(int tag, const QByteArray& key, uint32_t record, bool highest = false);
@@ -111,6 +113,9 @@ private:
     void load();
     void openFile();
     void closeFile();
+    uint64_t fileSize() const;
+    void mapTo(uint64_t length) const;
+    void unmap() const;
     QByteArray readAt(uint64_t offset, int length) const;
     void writeAt(uint64_t offset, const QByteArray& bytes);
     [[noreturn]] void damaged(const QString& what) const;
@@ -141,8 +146,9 @@ private:
     bool m_forWriting = false;
     int m_fd = -1;
     uint64_t m_inode = 0;
-    int64_t m_mtime = 0;
-    int64_t m_size = 0;
+    mutable uint64_t m_size = 0; // of the file; the mapping is larger
+    mutable char* m_map = nullptr;
+    mutable uint64_t m_mapped = 0;
 
     QByteArray m_header; // pages 0-3
     std::vector<QByteArray> m_tagHeaders;
@@ -150,7 +156,6 @@ private:
     int m_blockLength = 1024;
     int m_pagesPerBlock = 2;
     uint32_t m_pageCount = 0;
-    bool m_headerDirty = false;
 
     std::unordered_map<uint32_t, Node> m_nodes;
     std::vector<uint32_t> m_dirty;

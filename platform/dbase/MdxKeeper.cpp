@@ -11,9 +11,25 @@ namespace zuk {
 
 MdxKeeper::MdxKeeper(DbfFile& table, std::unique_ptr<MdxFile> index) : m_table(table), m_index(std::move(index)) {}
 
+namespace {
+
+// Brackets the changes made for one record write.
+struct Update {
+    explicit Update(MdxFile& index) : index(index) { index.refresh(); }
+    ~Update() {
+        try {
+            index.finish();
+        } catch (const Exception&) { // the date stamp only; the keys are written
+        }
+    }
+    MdxFile& index;
+};
+
+} // namespace
+
 void MdxKeeper::recordAppended(quint32 row, const char* rec) {
     const QByteArray raw(rec, m_table.recordLength());
-    m_index->refresh();
+    const Update update(*m_index);
     for (int i = 0; i < m_index->tagCount(); ++i)
         m_index->insert(i, m_index->keyOf(i, raw), row + 1, true);
 }
@@ -23,7 +39,7 @@ void MdxKeeper::recordChanged(quint32 row, const char* oldRec, const char* newRe
     const QByteArray before(oldRec, m_table.recordLength());
     const QByteArray after(newRec, m_table.recordLength());
     const quint32 record = row + 1;
-    m_index->refresh();
+    const Update update(*m_index);
     for (int i = 0; i < m_index->tagCount(); ++i) {
         const QByteArray oldKey = m_index->keyOf(i, before);
         const QByteArray newKey = m_index->keyOf(i, after);
