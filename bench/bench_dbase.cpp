@@ -136,9 +136,13 @@ qint64 scanDecoded(const QString& path)
     const int titre = f.columnIndex(QStringLiteral("TITRE"));
     const QString needle = QString::fromUtf8(kNeedle);
     qint64 matches = 0;
+    QString title;
     for (quint32 r = 0, n = f.recordCount(); r < n; ++r) {
         const char* rec = f.recordData(r);
-        if (rec[0] != '*' && f.decodeText(rec, titre).contains(needle))
+        if (rec[0] == '*')
+            continue;
+        f.decodeText(rec, titre, title);
+        if (title.contains(needle))
             ++matches;
     }
     return matches;
@@ -155,22 +159,38 @@ qint64 scanBytes(const QString& path)
     for (quint32 r = 0, n = f.recordCount(); r < n; ++r) {
         const char* rec = f.recordData(r);
         const QByteArrayView title = f.field(rec, titre);
-        if (rec[0] != '*' && title.indexOf(needle) >= 0)
+        if (rec[0] != '*' && memmem(title.data(), size_t(title.size()), needle.constData(), size_t(needle.size())))
             ++matches;
     }
     return matches;
+}
+
+// Cards to append, made in advance so that the runs time the engine, not the card maker.
+const QList<QVariantList>& cardPool()
+{
+    static const QList<QVariantList> pool = [] {
+        CardMaker maker;
+        QList<QVariantList> cards;
+        for (int i = 0; i < 1024; ++i)
+            cards.append(maker.card(0));
+        return cards;
+    }();
+    return pool;
 }
 
 void appendCards(const QString& path, bool batch)
 {
     DbfFile f;
     f.open(path, DbfFile::OpenMode::Shared);
-    CardMaker maker;
     const quint32 base = f.recordCount();
+    QList<QVariantList> pool = cardPool();
     if (batch)
         f.beginBatch();
-    for (int i = 1; i <= kAppends; ++i)
-        f.appendRecord(maker.card(base + i));
+    for (int i = 1; i <= kAppends; ++i) {
+        QVariantList& card = pool[i % pool.size()];
+        card[0] = base + i;
+        f.appendRecord(card);
+    }
     if (batch)
         f.endBatch();
     f.close(); // syncs
@@ -192,17 +212,25 @@ qint64 scanShapelib(const QString& path)
 
 void appendShapelib(const QString& path)
 {
-    DBFHandle h = DBFOpen(QFile::encodeName(path).constData(), "r+b");
-    CardMaker maker;
+    // The same cards, encoded in advance in Windows 1252.
     DbfFile layout;
     layout.open(path, DbfFile::OpenMode::ReadOnly);
+    QList<QList<QByteArray>> pool;
+    for (const QVariantList& card : cardPool()) {
+        QList<QByteArray> texts;
+        for (const QVariant& v : card)
+            texts.append(layout.encode(v.toString()));
+        pool.append(texts);
+    }
+    layout.close();
+    DBFHandle h = DBFOpen(QFile::encodeName(path).constData(), "r+b");
     const int base = DBFGetRecordCount(h);
     for (int i = 1; i <= kAppends; ++i) {
-        const QVariantList card = maker.card(base + i);
+        const QList<QByteArray>& card = pool[i % pool.size()];
         const int row = DBFGetRecordCount(h);
-        DBFWriteIntegerAttribute(h, row, 0, card[0].toInt());
+        DBFWriteIntegerAttribute(h, row, 0, base + i);
         for (int c = 1; c < card.size(); ++c)
-            DBFWriteStringAttribute(h, row, c, layout.encode(card[c].toString()).constData());
+            DBFWriteStringAttribute(h, row, c, card[c].constData());
         DBFUpdateHeader(h); // posts the card: record, then header
     }
     DBFClose(h);

@@ -3,6 +3,9 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include <algorithm>
+#include <QStringEncoder>
+
 namespace zuk {
 
 namespace {
@@ -100,6 +103,24 @@ const char* converterName(int number)
     }
 }
 
+// The whole 256-entry decoding table of a single-byte page.
+const char16_t* fullTable(const char16_t* high)
+{
+    struct Full {
+        char16_t t[256];
+    };
+    static const auto make = [](const char16_t* h) {
+        Full f{};
+        for (int i = 0; i < 128; ++i) {
+            f.t[i] = char16_t(i);
+            f.t[128 + i] = h[i];
+        }
+        return f;
+    };
+    static const Full f437 = make(kCp437), f850 = make(kCp850), f1252 = make(kCp1252);
+    return high == kCp437 ? f437.t : high == kCp850 ? f850.t : f1252.t;
+}
+
 std::optional<char> encodeByte(const char16_t* table, char16_t c)
 {
     if (c < 0x80)
@@ -189,11 +210,35 @@ void CodePage::decodeAppend(QByteArrayView bytes, QString& out) const
     }
     const qsizetype start = out.size();
     out.resize(start + bytes.size());
-    QChar* dst = out.data() + start;
-    for (char b : bytes) {
-        const auto u = static_cast<unsigned char>(b);
-        *dst++ = QChar(u < 0x80 ? char16_t(u) : m_table[u - 0x80]);
+    char16_t* dst = reinterpret_cast<char16_t*>(out.data()) + start;
+    const char16_t* table = fullTable(m_table);
+    for (char b : bytes)
+        *dst++ = table[static_cast<unsigned char>(b)];
+}
+
+qsizetype CodePage::encodeInto(QStringView text, char* dst, qsizetype capacity, QString* bad) const
+{
+    if (m_conv) {
+        const auto bytes = encode(text.toString(), bad);
+        if (!bytes)
+            return -1;
+        if (bytes->size() > capacity)
+            return -2;
+        std::copy(bytes->begin(), bytes->end(), dst);
+        return bytes->size();
     }
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const auto b = encodeByte(m_table, text[i].unicode());
+        if (!b) {
+            if (bad)
+                *bad = text.mid(i, (text[i].isHighSurrogate() && i + 1 < text.size()) ? 2 : 1).toString();
+            return -1;
+        }
+        if (i < capacity)
+            dst[i] = *b;
+    }
+    // Too long is told only once every character is known to fit the page, as encode() would.
+    return text.size() > capacity ? -2 : text.size();
 }
 
 std::optional<QByteArray> CodePage::encode(const QString& text, QString* bad) const

@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
+#include <QStringView>
 #include <memory>
 #include <optional>
 
@@ -30,6 +31,11 @@ public:
     // The bytes of `text`, or nothing when a character has no place in this code page;
     // `bad` then receives that character.
     std::optional<QByteArray> encode(const QString& text, QString* bad = nullptr) const;
+
+    // Encodes `text` straight into `dst` (at most `capacity` bytes). Returns the byte count,
+    // -1 when a character has no place in this page (`bad` receives it), -2 when the bytes
+    // do not fit.
+    qsizetype encodeInto(QStringView text, char* dst, qsizetype capacity, QString* bad = nullptr) const;
 
 private:
     explicit CodePage(int number);

@@ -16,6 +16,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <ctime>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -63,10 +64,23 @@ void putU32(char* p, quint32 v)
         p[i] = char((v >> (8 * i)) & 0xFF);
 }
 
+// The local date, looked up again at most once a second (each lookup reads the time zone).
+QDate currentDay()
+{
+    thread_local time_t at = -1;
+    thread_local QDate day;
+    const time_t now = ::time(nullptr);
+    if (now != at) {
+        at = now;
+        day = QDate::currentDate();
+    }
+    return day;
+}
+
 // Bytes 1..3 of the header: today as year − 1900, month, day.
 void putToday(char* p)
 {
-    const QDate today = QDate::currentDate();
+    const QDate today = currentDay();
     p[0] = char(today.year() - 1900);
     p[1] = char(today.month());
     p[2] = char(today.day());
@@ -131,6 +145,15 @@ QByteArrayView trimmed(QByteArrayView v)
 QByteArrayView rightTrimmed(QByteArrayView v)
 {
     qsizetype e = v.size();
+    // Eight blanks at a time first: text columns are mostly padding.
+    constexpr quint64 blanks = 0x2020202020202020ull;
+    while (e >= 8) {
+        quint64 w;
+        std::memcpy(&w, v.data() + e - 8, 8);
+        if (w != blanks)
+            break;
+        e -= 8;
+    }
     while (e > 0 && (v[e - 1] == ' ' || v[e - 1] == '\0'))
         --e;
     return v.first(e);
@@ -436,6 +459,7 @@ void DbfFile::Private::parseColumns(const QByteArray& header)
     }
 }
 
+// The end-of-file mark is optional (many writers omit it): the count and the size decide.
 void DbfFile::Private::computeCount(qint64 fileSize)
 {
     const quint64 present = quint64(std::max<qint64>(0, fileSize - headerLength)) / quint64(recordLength);
@@ -532,7 +556,7 @@ void DbfFile::Private::writeCount(quint32 newCount)
         fail(QStringLiteral("Écriture impossible dans le fichier '%1' : %2").arg(name(), QString::fromLocal8Bit(std::strerror(errno))));
     headerCount = newCount;
     count = newCount;
-    lastUpdate = QDate::currentDate();
+    lastUpdate = currentDay();
 }
 
 DbfFile::DbfFile() : d(std::make_unique<Private>()) {}
@@ -770,6 +794,7 @@ const char* DbfFile::recordData(quint32 row) const
     if (d->buf.size() < qsizetype(rows) * rl)
         d->buf.resize(qsizetype(std::min(perBlock, std::max(rows, quint32(64)))) * rl);
     d->bufRows = 0;
+    // Records start at the header length, not after the terminator: some headers carry extra bytes.
     if (!readAll(d->fd, d->buf.data(), size_t(rows) * size_t(rl), off_t(d->headerLength) + off_t(row) * rl))
         d->fail(QStringLiteral("Lecture impossible de l'enregistrement %1 du fichier '%2'").arg(qulonglong(row) + 1).arg(d->name()));
     d->bufFirst = row;
@@ -782,6 +807,7 @@ QByteArray DbfFile::rawRecord(quint32 row) const
     return QByteArray(recordData(row), d->recordLength);
 }
 
+// Only '*' marks a deleted record: some writers put 0x00 instead of a blank there.
 bool DbfFile::isDeleted(quint32 row) const { return recordData(row)[0] == '*'; }
 
 QString DbfFile::text(quint32 row, int col) const { return decodeText(recordData(row), col); }
@@ -814,6 +840,16 @@ QString DbfFile::decodeText(const char* rec, int col) const
     if (d->columns[col].type == 'M')
         return d->codePage.decode(rightTrimmed(d->memo.read(bytes)));
     return d->codePage.decode(rightTrimmed(bytes));
+}
+
+void DbfFile::decodeText(const char* rec, int col, QString& out) const
+{
+    out.resize(0);
+    const QByteArrayView bytes = field(rec, col);
+    if (d->columns[col].type == 'M')
+        d->codePage.decodeAppend(rightTrimmed(d->memo.read(bytes)), out);
+    else
+        d->codePage.decodeAppend(rightTrimmed(bytes), out);
 }
 
 std::optional<double> DbfFile::decodeNumber(const char* rec, int col) const
@@ -894,16 +930,22 @@ void DbfFile::setField(QByteArray& rec, int col, const QVariant& value) const
         switch (c.type) {
         case 'C': {
             const QString text = value.toString();
+            QStringView view(text);
+            while (!view.isEmpty() && view.back() == QLatin1Char(' '))
+                view.chop(1);
+            char encoded[255];
             QString bad;
-            const auto encoded = d->codePage.encode(text, &bad);
-            if (!encoded)
+            const qsizetype n = d->codePage.encodeInto(view, encoded, c.length, &bad);
+            if (n == -1)
                 d->fail(QStringLiteral("Le caractère '%1' du champ '%2' ne peut pas être enregistré dans le fichier '%3' (page de code %4)")
                             .arg(bad, c.name, d->name()).arg(d->codePage.number()));
-            bytes = rightTrimmed(*encoded).toByteArray();
-            if (bytes.size() > c.length)
+            if (n < 0)
                 d->fail(QStringLiteral("Le texte '%1' est trop long pour le champ '%2' (%3 caractères au plus)")
                             .arg(text, c.name).arg(c.length));
-            break;
+            char* dst = rec.data() + c.offset;
+            std::memcpy(dst, encoded, size_t(n));
+            std::memset(dst + n, ' ', size_t(c.length - n));
+            return;
         }
         case 'N':
         case 'F': {

@@ -110,6 +110,7 @@ public:
     // The same on a raw record obtained from recordData().
     QByteArrayView field(const char* rec, int col) const;
     QString decodeText(const char* rec, int col) const;
+    void decodeText(const char* rec, int col, QString& out) const; // reuses out's buffer
     std::optional<double> decodeNumber(const char* rec, int col) const;
     std::optional<QDate> decodeDate(const char* rec, int col) const;
     std::optional<bool> decodeBool(const char* rec, int col) const;
