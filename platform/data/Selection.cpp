@@ -65,6 +65,19 @@ public:
             for (char& c : m_needle)
                 c = m_fold[uchar(c)];
         }
+        // The raw bytes that fold to the criterion's first byte: memchr finds where to compare.
+        const qsizetype n = m_needle.size();
+        for (int b = 0; b < 256 && n > 0; ++b)
+            if (m_fold[size_t(b)] == m_needle.at(0)) {
+                if (m_firstCount == int(m_first.size())) {
+                    m_firstCount = 0; // too many: compare at every byte
+                    break;
+                }
+                m_first[size_t(m_firstCount++)] = char(b);
+            }
+        // The blanks that pad the column are not text; they can only matter to a criterion that
+        // ends with a blank.
+        m_trim = n > 0 && (m_needle.back() == ' ' || m_needle.back() == '\0');
     }
 
     bool matches(const char* rec) const
@@ -73,22 +86,35 @@ public:
             return false;
         if (!m_bytes)
             return textForm(m_file.decodeValue(rec, m_col)).contains(m_text, m_cs);
-        const QByteArrayView hay = rightTrimmed(QByteArrayView(rec + m_offset, m_length));
+        QByteArrayView hay(rec + m_offset, m_length);
+        if (m_trim)
+            hay = rightTrimmed(hay);
         const qsizetype n = m_needle.size();
-        if (n > hay.size())
+        const qsizetype starts = hay.size() - n + 1; // positions where the criterion can begin
+        if (n == 0)
+            return true;
+        if (starts <= 0)
             return false;
-        if (m_cs == Qt::CaseSensitive)
-            return memmem(hay.data(), size_t(hay.size()), m_needle.constData(), size_t(n)) != nullptr;
-        const char first = m_needle.at(0);
         const char* h = hay.data();
-        for (qsizetype i = 0, last = hay.size() - n; i <= last; ++i) {
-            if (m_fold[uchar(h[i])] != first)
-                continue;
-            qsizetype k = 1;
-            while (k < n && m_fold[uchar(h[i + k])] == m_needle.at(k))
-                ++k;
-            if (k == n)
-                return true;
+        auto at = [&](qsizetype i) {
+            for (qsizetype k = 1; k < n; ++k)
+                if (m_fold[uchar(h[i + k])] != m_needle.at(k))
+                    return false;
+            return true;
+        };
+        if (m_firstCount == 0) {
+            for (qsizetype i = 0; i < starts; ++i)
+                if (m_fold[uchar(h[i])] == m_needle.at(0) && at(i))
+                    return true;
+            return false;
+        }
+        for (int v = 0; v < m_firstCount; ++v) {
+            const char* p = h;
+            while ((p = static_cast<const char*>(std::memchr(p, m_first[size_t(v)], size_t(h + starts - p))))) {
+                if (at(p - h))
+                    return true;
+                ++p;
+            }
         }
         return false;
     }
@@ -108,7 +134,10 @@ private:
     int m_offset = 0;
     int m_length = 0;
     QByteArray m_needle;
+    bool m_trim = false;
     std::array<char, 256> m_fold{};
+    std::array<char, 4> m_first{};
+    int m_firstCount = 0;
 };
 
 } // namespace
