@@ -6,20 +6,18 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
 
-#ifndef ZUK_SHARED_DIR
-#define ZUK_SHARED_DIR "../shared"
-#endif
-
 using namespace zuk;
 
 namespace {
 
-const QString kSample = QStringLiteral(ZUK_SHARED_DIR "/testdata/mdx-samples/large/livres");
+// The shared folder lies beside the repository.
+const QString kSample = QFileInfo(QStringLiteral(__FILE__)).absolutePath() + "/../../shared/testdata/mdx-samples/large/livres";
 
 QString copyTable(const QTemporaryDir& dir, const QString& name, bool withIndex) {
     const QString dbf = dir.filePath(name + ".dbf");
@@ -80,6 +78,10 @@ int main(int argc, char** argv) {
     const int count = argc > 1 ? std::max(1, atoi(argv[1])) : 10000;
     const int rounds = argc > 2 ? std::max(1, atoi(argv[2])) : 3;
     QTemporaryDir dir;
+    if (!QFile::exists(kSample + ".mdx")) {
+        std::fprintf(stderr, "sample missing: %s.mdx\n", qPrintable(kSample));
+        return 1;
+    }
     const QList<QVariantList> cards = makeCards(count);
     QList<double> plain, indexed;
     try {

@@ -163,18 +163,24 @@ QByteArray MdxFile::readAt(uint64_t offset, int length) const {
 
 void MdxFile::writeAt(uint64_t offset, const QByteArray& bytes) {
     const uint64_t end = offset + uint64_t(bytes.size());
-    if (end > m_size) {
-        m_size = fileSize();
-        if (end > m_size) {
-            if (::ftruncate(m_fd, off_t(end)) != 0)
-                throw DatabaseError(QStringLiteral("Impossible d'écrire l'index « %1 » : %2.")
-                                        .arg(QFileInfo(m_path).fileName(), QString::fromLocal8Bit(strerror(errno))));
-            m_size = end;
-        }
-        if (m_size > m_mapped)
-            mapTo(m_size);
+    if (end <= m_size) {
+        std::memcpy(m_map + offset, bytes.constData(), size_t(bytes.size()));
+        return;
     }
-    std::memcpy(m_map + offset, bytes.constData(), size_t(bytes.size()));
+    // A block past the end grows the file by an ordinary write.
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t r = ::pwrite(m_fd, bytes.constData() + done, size_t(bytes.size() - done), off_t(offset + done));
+        if (r < 0 && errno == EINTR)
+            continue;
+        if (r <= 0)
+            throw DatabaseError(QStringLiteral("Impossible d'écrire l'index « %1 » : %2.")
+                                    .arg(QFileInfo(m_path).fileName(), QString::fromLocal8Bit(strerror(errno))));
+        done += r;
+    }
+    m_size = std::max(m_size, end);
+    if (m_size > m_mapped)
+        mapTo(m_size);
 }
 
 void MdxFile::damaged(const QString& what) const {
@@ -289,20 +295,18 @@ QByteArray MdxFile::keyOf(int tag, const QByteArray& record) const {
 }
 
 void MdxFile::refresh() {
-    // Another process may have rebuilt the file (new inode) or changed it in place: then its
-    // size, the header or a tag header (root, pages, change counter) differ. Checking the size
-    // first also keeps the mapping within the file.
+    // Another process may have rebuilt the file (ours is then unlinked) or changed it in place:
+    // then its size, the header or a tag header (root, pages, change counter) differ. Checking
+    // the size first also keeps the mapping within the file.
     struct stat st{};
-    const QByteArray native = QFile::encodeName(m_path);
-    if (::stat(native.constData(), &st) != 0)
-        throw DatabaseError(QStringLiteral("L'index « %1 » a disparu.").arg(QFileInfo(m_path).fileName()));
-    if (uint64_t(st.st_ino) != m_inode) {
+    ::fstat(m_fd, &st);
+    if (st.st_nlink == 0) {
         closeFile();
         openFile();
         load();
         return;
     }
-    bool same = fileSize() == m_size && std::memcmp(m_map, m_header.constData(), 48) == 0;
+    bool same = uint64_t(st.st_size) == m_size && std::memcmp(m_map, m_header.constData(), 48) == 0;
     for (size_t i = 0; same && i < m_tags.size(); ++i)
         same = std::memcmp(m_map + uint64_t(m_tags[i].headerPage) * 512, m_tagHeaders[i].constData(), 24) == 0;
     if (!same)

@@ -62,7 +62,9 @@ double dateKeyValue(const char* key) {
 }
 
 bool numericIsZero(const char* key) {
-    for (int i = 2; i < 12; ++i)
+    if (key[2] != 0) // the first digit of a number other than 0
+        return false;
+    for (int i = 3; i < 12; ++i)
         if (key[i] != 0)
             return false;
     return true;
@@ -192,15 +194,8 @@ int MdxKeyOrder::compareAscending(const char* a, const char* b) const {
         const double x = dateKeyValue(a), y = dateKeyValue(b);
         return x < y ? -1 : x > y ? 1 : 0;
     }
-    default: {
-        const auto& w = m_weights ? *m_weights : kByteWeights;
-        for (int i = 0; i < m_length; ++i) {
-            const int x = w[uint8_t(a[i])], y = w[uint8_t(b[i])];
-            if (x != y)
-                return x < y ? -1 : 1;
-        }
-        return 0;
-    }
+    default:
+        return compareCharacters(a, b);
     }
 }
 

@@ -28,11 +28,23 @@ public:
         : m_type(type), m_length(length), m_weights(weights), m_descending(descending) {}
 
     int compare(const char* a, const char* b) const {
-        const int c = compareAscending(a, b);
+        const int c = m_type == 'C' ? compareCharacters(a, b) : compareAscending(a, b);
         return m_descending ? -c : c;
     }
 
 private:
+    // No two bytes weigh the same under any driver we sort: the first byte that differs decides.
+    int compareCharacters(const char* a, const char* b) const {
+        int i = 0;
+        while (i < m_length && a[i] == b[i])
+            ++i;
+        if (i == m_length)
+            return 0;
+        const uint8_t x = uint8_t(a[i]), y = uint8_t(b[i]);
+        if (m_weights)
+            return (*m_weights)[x] < (*m_weights)[y] ? -1 : 1;
+        return x < y ? -1 : 1;
+    }
     int compareAscending(const char* a, const char* b) const;
 
     char m_type = 'C';
