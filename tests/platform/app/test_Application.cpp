@@ -4,6 +4,7 @@
 #include "BoxSeen.h"
 
 #include <QEventLoop>
+#include <QLocale>
 #include <QTimer>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -108,4 +109,11 @@ TEST(Application, PlainMessageBoxCarriesTheTitleAndLeavesCaptionsAlone)
     EXPECT_EQ(seen->text, QStringLiteral("Ouverture annulée"));
     EXPECT_EQ(seen->icon, QMessageBox::NoIcon);
     EXPECT_EQ(seen->buttons, QStringList{QStringLiteral("OK")});
+}
+
+TEST(Application, DialogButtonsAreInFrench)
+{
+    QMessageBox box(QMessageBox::Question, QStringLiteral("t"), QStringLiteral("?"), QMessageBox::Ok | QMessageBox::Cancel);
+    EXPECT_EQ(box.button(QMessageBox::Cancel)->text(), QStringLiteral("Annuler"));
+    EXPECT_EQ(QLocale().language(), QLocale::French);
 }
