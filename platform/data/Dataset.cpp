@@ -241,7 +241,7 @@ void Dataset::checkBrowse()
     if (m_state == DatasetState::Edit) {
         emit aboutToPost();
         if (m_modified)
-            post();
+            writeCard();
         else
             cancel();
     } else if (m_state == DatasetState::Insert) {
@@ -374,6 +374,11 @@ void Dataset::post()
     if (m_state != DatasetState::Edit && m_state != DatasetState::Insert)
         return;
     emit aboutToPost();
+    writeCard();
+}
+
+void Dataset::writeCard()
+{
     const bool appended = m_state == DatasetState::Insert;
     quint32 row = 0;
     if (appended) {

@@ -117,6 +117,7 @@ private:
     QVariant readValue(const Field* field) const;
     void writeValue(Field* field, const QVariant& value);
     void checkWritable() const;
+    void writeCard();
     void setState(DatasetState state);
     void loadCard();
     void afterMove(qint64 pos, bool bof, bool eof);
