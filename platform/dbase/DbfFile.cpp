@@ -16,6 +16,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <ctime>
 
 #include <fcntl.h>
@@ -327,6 +328,7 @@ struct DbfFile::Private {
     void lockWrites();
     void unlockWrites();
     void writeCount(quint32 newCount);
+    void rewrite(quint32 row, const std::function<int(QByteArray&)>& change);
     void closeFd();
 };
 
@@ -1045,13 +1047,17 @@ quint32 DbfFile::appendRaw(const QByteArray& rec)
 void DbfFile::updateRecord(quint32 row, const QVariantList& values)
 {
     d->checkWritable();
-    QByteArray rec = encodeRecord(values);
-    const char* old = recordData(row);
-    rec[0] = old[0] == '*' ? '*' : ' ';
-    for (const DbfColumn& c : d->columns)
-        if (c.type == 'M') // memos are kept as they are
-            std::memcpy(rec.data() + c.offset, old + c.offset, size_t(c.length));
-    writeRaw(row, rec);
+    const QByteArray rec = encodeRecord(values);
+    d->rewrite(row, [&](QByteArray& current) {
+        // The deletion flag and the memo pointers stay as they are on disk.
+        QByteArray next = rec;
+        next[0] = current[0] == '*' ? '*' : ' ';
+        for (const DbfColumn& c : d->columns)
+            if (c.type == 'M')
+                std::memcpy(next.data() + c.offset, current.constData() + c.offset, size_t(c.length));
+        current = next;
+        return d->recordLength;
+    });
 }
 
 void DbfFile::writeRaw(quint32 row, const QByteArray& rec)
@@ -1059,34 +1065,46 @@ void DbfFile::writeRaw(quint32 row, const QByteArray& rec)
     d->checkWritable();
     if (rec.size() != d->recordLength)
         d->fail(QStringLiteral("Enregistrement de %1 octets au lieu de %2").arg(rec.size()).arg(d->recordLength));
-    d->lockWrites();
-    struct Unlock {
-        Private* d;
-        ~Unlock() { d->unlockWrites(); }
-    } unlock{d.get()};
-    d->dropBuffer();
-    d->checkRow(row);
-    const off_t at = off_t(d->headerLength) + off_t(row) * d->recordLength;
-    QByteArray old(d->recordLength, Qt::Uninitialized);
-    if (!readAll(d->fd, old.data(), size_t(old.size()), at))
-        d->fail(QStringLiteral("Lecture impossible de l'enregistrement %1 du fichier '%2'").arg(qulonglong(row) + 1).arg(d->name()));
-    QByteArray out = rec;
-    if (out[0] != '*')
-        out[0] = ' ';
-    if (!writeAll(d->fd, out.constData(), size_t(out.size()), at))
-        d->fail(QStringLiteral("Écriture impossible dans le fichier '%1' : %2").arg(d->name(), QString::fromLocal8Bit(std::strerror(errno))));
-    d->dirty = true;
-    d->writeCount(d->count); // date of the last update
-    if (d->keeper)
-        d->keeper->recordChanged(row, old.constData(), out.constData());
+    d->rewrite(row, [&](QByteArray& current) {
+        current = rec;
+        if (current[0] != '*')
+            current[0] = ' ';
+        return d->recordLength;
+    });
 }
 
 void DbfFile::setDeleted(quint32 row, bool deleted)
 {
     d->checkWritable();
-    QByteArray rec = rawRecord(row);
-    rec[0] = deleted ? '*' : ' ';
-    writeRaw(row, rec);
+    d->rewrite(row, [&](QByteArray& current) {
+        current[0] = deleted ? '*' : ' ';
+        return 1; // the flag alone, in place
+    });
+}
+
+// Under the write lock: reads the record from disk, lets `change` edit it, writes back the
+// first bytes that `change` returns, then tells the index keeper.
+void DbfFile::Private::rewrite(quint32 row, const std::function<int(QByteArray&)>& change)
+{
+    lockWrites();
+    struct Unlock {
+        Private* d;
+        ~Unlock() { d->unlockWrites(); }
+    } unlock{this};
+    dropBuffer();
+    checkRow(row);
+    const off_t at = off_t(headerLength) + off_t(row) * recordLength;
+    QByteArray old(recordLength, Qt::Uninitialized);
+    if (!readAll(fd, old.data(), size_t(old.size()), at))
+        fail(QStringLiteral("Lecture impossible de l'enregistrement %1 du fichier '%2'").arg(qulonglong(row) + 1).arg(name()));
+    QByteArray out = old;
+    const int length = change(out);
+    if (!writeAll(fd, out.constData(), size_t(length), at))
+        fail(QStringLiteral("Écriture impossible dans le fichier '%1' : %2").arg(name(), QString::fromLocal8Bit(std::strerror(errno))));
+    dirty = true;
+    writeCount(count); // date of the last update
+    if (keeper)
+        keeper->recordChanged(row, old.constData(), out.constData());
 }
 
 void DbfFile::sync()

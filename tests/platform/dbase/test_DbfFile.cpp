@@ -492,6 +492,26 @@ TEST_F(DbfWrite, DeletionFlagIsSetInPlace)
     EXPECT_THROW(file.setDeleted(3, true), DatabaseError);
 }
 
+TEST_F(DbfWrite, ChangesOfAnotherOpenerAreNotUndone)
+{
+    file.appendRecord({1, QStringLiteral("Avant")});
+    file.appendRecord({2, QStringLiteral("Autre")});
+    EXPECT_EQ(file.text(0, 1), QStringLiteral("Avant")); // now buffered here
+    DbfFile other;
+    other.open(path, Mode::Shared);
+    other.updateRecord(0, {1, QStringLiteral("Après")});
+    other.setDeleted(1, true);
+    // A delete writes the flag alone; an update keeps the flag found on disk.
+    file.setDeleted(0, true);
+    file.updateRecord(1, {2, QStringLiteral("Modifiée")});
+    DbfFile reader;
+    reader.open(path, Mode::ReadOnly);
+    EXPECT_EQ(reader.text(0, 1), QStringLiteral("Après"));
+    EXPECT_TRUE(reader.isDeleted(0));
+    EXPECT_EQ(reader.text(1, 1), QStringLiteral("Modifiée"));
+    EXPECT_TRUE(reader.isDeleted(1));
+}
+
 TEST_F(DbfWrite, BatchAndSyncKeepEveryCard)
 {
     file.beginBatch();
