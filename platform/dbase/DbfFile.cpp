@@ -446,6 +446,8 @@ void DbfFile::Private::parseColumns(const QByteArray& header)
                      .arg(c.name, name(), type));
         }
         c.kind = kindOf(c.type, c.length, c.decimals);
+        // dBASE IV's record-lock option adds this column for its own bookkeeping.
+        c.hidden = c.name.compare(QLatin1String("_DBASELOCK"), Qt::CaseInsensitive) == 0;
         offset += c.length;
         columns.append(c);
         pos += kDescriptorSize;

@@ -38,6 +38,7 @@ struct DbfColumn {
     int decimals = 0;
     int offset = 0;     // byte offset in the record; byte 0 is the deletion flag
     ColumnKind kind = ColumnKind::Text;
+    bool hidden = false; // kept in the record but not shown (dBASE IV's _DBASELOCK)
 };
 
 class DbfFile {

@@ -579,6 +579,33 @@ TEST(DbfLeniency, FileWithoutEndMarkTakesAppends)
     EXPECT_EQ(testutil::readFile(path).back(), '\x1A');
 }
 
+TEST(DbfLeniency, HeaderOddities)
+{
+    QTemporaryDir dir;
+    // An unknown language driver reads as Windows 1252, with a warning.
+    const QString unknown = testutil::writeFile(dir.filePath(QStringLiteral("ldid.dbf")),
+                                                dbftest::buildDbf({{"NOM", 'C', 5}}, {QByteArray(" \xC9" "cole")}, 0x03, 0x99));
+    DbfFile f;
+    f.open(unknown, Mode::Shared);
+    EXPECT_EQ(f.codePage(), 1252);
+    EXPECT_EQ(f.text(0, 0), QStringLiteral("École"));
+    EXPECT_FALSE(f.warnings().isEmpty());
+    EXPECT_TRUE(f.isWritable());
+    // dBASE IV's lock column is kept but hidden.
+    const QString locked = testutil::writeFile(dir.filePath(QStringLiteral("lock.dbf")),
+                                               dbftest::buildDbf({{"NOM", 'C', 5}, {"_DBASELOCK", 'C', 8}}, {}));
+    f.open(locked, Mode::Shared);
+    ASSERT_EQ(f.columnCount(), 2);
+    EXPECT_FALSE(f.column(0).hidden);
+    EXPECT_TRUE(f.column(1).hidden);
+    // Descriptors that fill the header exactly, without the terminator.
+    QByteArray bare = dbftest::buildDbf({{"NOM", 'C', 5}}, {QByteArray(" Alice")});
+    bare.remove(64, 1);
+    bare[8] = 64;
+    f.open(testutil::writeFile(dir.filePath(QStringLiteral("bare.dbf")), bare), Mode::ReadOnly);
+    EXPECT_EQ(f.text(0, 0), QStringLiteral("Alice"));
+}
+
 TEST(DbfLeniency, OddNumericAndDateTexts)
 {
     struct Case {
