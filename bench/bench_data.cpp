@@ -150,6 +150,23 @@ int main(int argc, char** argv)
                 n = t.recordCount();
             }, 1);
             row("table opened in TITRE order", s, n);
+            {
+                DbfFile f;
+                f.open(path, DbfFile::OpenMode::Exclusive);
+                f.beginBatch();
+                for (quint32 r = cards / 2; r < cards; ++r)
+                    f.setDeleted(r, true);
+                f.endBatch();
+            }
+            s = best([&] {
+                Table t;
+                t.setFileName(path);
+                t.setDeclaredFields(bookFields());
+                t.open();
+                t.last();
+                n = t.fieldByName(QStringLiteral("NUMERO"))->asInteger();
+            });
+            row("last card before 50,000 deleted", s, n);
         }
         QFile::remove(path);
     }

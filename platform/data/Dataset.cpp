@@ -3,6 +3,8 @@
 #include "platform/core/Exception.h"
 #include "platform/dbase/DbfFile.h"
 
+#include <algorithm>
+
 namespace zuk {
 namespace {
 
@@ -175,9 +177,19 @@ qint64 Dataset::priorPos(qint64 pos) const
 {
     if (m_rows)
         return pos > 0 ? std::min(pos, qint64(m_rows->size())) - 1 : -1;
-    for (qint64 r = std::min(pos, qint64(m_file->recordCount())) - 1; r >= 0; --r)
+    const qint64 start = std::min(pos, qint64(m_file->recordCount())) - 1;
+    if (start < 0)
+        return -1;
+    if (!m_file->isDeleted(quint32(start)))
+        return start;
+    // The engine buffers forwards: over a run of deleted cards, read the blocks below first.
+    const qint64 step = std::clamp<qint64>((qint64(1) << 19) / std::max(1, m_file->recordLength()), 1, 4096);
+    for (qint64 r = start - 1; r >= 0; --r) {
+        if ((start - 1 - r) % step == 0)
+            m_file->recordData(quint32(std::max<qint64>(0, r - step + 1)));
         if (!m_file->isDeleted(quint32(r)))
             return r;
+    }
     return -1;
 }
 
