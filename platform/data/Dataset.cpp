@@ -1,9 +1,11 @@
 #include "platform/data/Dataset.h"
 
+#include "platform/core/Convert.h"
 #include "platform/core/Exception.h"
 #include "platform/dbase/DbfFile.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace zuk {
 namespace {
@@ -529,6 +531,14 @@ void Dataset::writeValue(Field* field, const QVariant& value)
         fail(QStringLiteral("L'ensemble de données n'est pas en mode édition ou insertion"));
     if (field->m_column < 0)
         fail(QStringLiteral("Le champ '%1' n'appartient plus à l'ensemble de données").arg(field->name()));
+    const DbfColumn& c = m_file->column(field->m_column);
+    if ((c.type == 'N' || c.type == 'F') && value.typeId() == QMetaType::Double) {
+        // Rounding to the column's decimals would store another number.
+        const double scaled = value.toDouble() * std::pow(10.0, c.decimals);
+        if (std::abs(scaled - std::round(scaled)) > 1e-7 * std::max(1.0, std::abs(scaled)))
+            fail(QStringLiteral("La valeur %1 a trop de décimales pour le champ '%2' (%3 au plus)")
+                     .arg(floatToStr(value.toDouble()), field->name()).arg(c.decimals));
+    }
     m_file->setField(m_card, field->m_column, value); // leaves the card unchanged when it throws
     m_modified = true;
     emit fieldChanged(field);

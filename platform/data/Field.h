@@ -55,8 +55,9 @@ public:
     bool asBoolean() const;
 
     // Empty text sets null for every kind but Text. Numbers and dates go through zuk::strToInt,
-    // strToFloat and strToDate (ConvertError). An Int16 refuses values outside -32768..32767 and a
-    // Text refuses more characters than its width (DatabaseError); nothing is ever cut or wrapped.
+    // strToFloat and strToDate (ConvertError). An Int16 refuses values outside -32768..32767, a
+    // number more decimals than its column holds, and a Text more characters than its width
+    // (DatabaseError): nothing is ever cut, rounded or wrapped.
     void setAsString(const QString& text);
     void setAsFloat(double value);
     void setAsInteger(int value);

@@ -69,6 +69,9 @@ const SetCase kSets[] = {
     {"NUMERO", "42", "42", nullptr},
     {"NUMERO", "", "", nullptr},
     {"NUMERO", "abc", nullptr, "'abc' n'est pas une valeur numérique correcte"},
+    {"NUMERO", "12,5", nullptr, "La valeur 12,5 a trop de décimales pour le champ 'NUMERO' (0 au plus)"},
+    {"PRIX", "0,1", "0,1", nullptr},
+    {"PRIX", "1,255", nullptr, "La valeur 1,255 a trop de décimales pour le champ 'PRIX' (2 au plus)"},
     {"PRIX", "12,25", "12,25", nullptr},
     {"PRIX", "1.5", "1,5", nullptr},
     {"PRIX", "123456789", nullptr, nullptr}, // does not fit N(10,2)
