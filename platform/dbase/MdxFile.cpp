@@ -415,23 +415,34 @@ MdxFile::Node& MdxFile::descend(const Tag& t, const char* key, uint32_t record, 
             pos = lo;
             return n;
         }
-        // First child whose greatest key is not below the key ...
-        int lo = 0, hi = count;
-        while (lo < hi) {
-            const int mid = (lo + hi) / 2;
-            if (t.order.compare(keys + mid * L, key) < 0)
-                lo = mid + 1;
-            else
-                hi = mid;
-        }
-        // ... then, among children ending on an equal key, the one holding the record's place.
-        int i = lo;
-        while (i < count && t.order.compare(keys + i * L, key) == 0) {
-            if (record == 0)
-                break;
-            if (record != kAfterAll && greatestRecord(t, n.ptr[size_t(i)], depth + 1) >= record)
-                break;
-            ++i;
+        // Children whose greatest key equals the key hold its entries in record order.
+        const auto bound = [&](bool strict) {
+            int lo = 0, hi = count;
+            while (lo < hi) {
+                const int mid = (lo + hi) / 2;
+                const int c = t.order.compare(keys + mid * L, key);
+                if (c < 0 || (strict && c == 0))
+                    lo = mid + 1;
+                else
+                    hi = mid;
+            }
+            return lo;
+        };
+        int i;
+        if (record == 0) {
+            i = bound(false);
+        } else if (record == kAfterAll) {
+            i = bound(true);
+        } else { // the first of those children that reaches the record
+            int lo = bound(false), hi = bound(true);
+            while (lo < hi) {
+                const int mid = (lo + hi) / 2;
+                if (greatestRecord(t, n.ptr[size_t(mid)], depth + 1) < record)
+                    lo = mid + 1;
+                else
+                    hi = mid;
+            }
+            i = lo;
         }
         path.push_back({page, i});
         page = n.ptr[size_t(i)];
