@@ -19,10 +19,10 @@ struct FieldDef {
     int size = 0;
 };
 
-// A field belongs to its dataset, which creates and deletes it. Declared fields live as long as the
-// declarations (so controls may bind to them before the dataset opens); the fields of a dataset
-// without declarations are made when it opens and deleted when it closes or reopens, so hold them
-// by name across openings.
+// A field belongs to its dataset and lives as long as it. Declared fields exist before the dataset
+// opens, so controls may bind to them at once; a dataset without declarations makes new fields at
+// each opening, and those of an earlier opening (or earlier declarations) stay valid objects that
+// read as null and refuse writes: controls look their field up by name again when the dataset opens.
 //
 // Reads give the current card's value; on a closed or empty dataset every field reads as null.
 // Writes need the dataset in edit or insert state; a value that the field or its column cannot hold
