@@ -117,6 +117,14 @@ TEST_F(LayoutCheck, WithoutDeclarationsEveryColumnInFileOrder)
     EXPECT_EQ(t.field(0)->size(), 30);
     EXPECT_EQ(t.fieldByName(QStringLiteral("NOM")), t.field(0));
     EXPECT_THROW(t.field(4), zuk::DatabaseError);
+    // A field of an earlier opening stays a valid object, detached from the file.
+    zuk::Field* earlier = t.field(0);
+    t.close();
+    t.open();
+    t.append();
+    EXPECT_TRUE(earlier->isNull());
+    EXPECT_THROW(earlier->setAsString(QStringLiteral("X")), zuk::DatabaseError);
+    t.field(0)->setAsString(QStringLiteral("X"));
     try {
         t.fieldByName(QStringLiteral("LIVRE"));
         ADD_FAILURE();
