@@ -35,6 +35,7 @@ constexpr char kTerminator = 0x0D;
 constexpr char kEndOfFile = 0x1A;
 constexpr int kMaxColumns = 255;
 constexpr qsizetype kReadBlock = 1 << 20;
+constexpr qsizetype kSmallBlock = 16 << 10;
 
 // Lock ranges, far past any data so that they never block reads. Every opener holds a read
 // lock on the open marker; an exclusive opener holds a write lock on it. Writers take the
@@ -792,18 +793,28 @@ const char* DbfFile::recordData(quint32 row) const
     d->checkRow(row);
     if (row >= d->bufFirst && row - d->bufFirst < d->bufRows)
         return d->buf.constData() + qsizetype(row - d->bufFirst) * d->recordLength;
+    // Large blocks for scans in either direction, small ones for isolated reads.
     const qsizetype rl = d->recordLength;
-    const quint32 perBlock = quint32(std::max<qsizetype>(1, kReadBlock / rl));
-    const quint32 rows = std::min(perBlock, d->count - row);
+    const quint32 large = quint32(std::max<qsizetype>(1, kReadBlock / rl));
+    const quint32 small = quint32(std::max<qsizetype>(1, kSmallBlock / rl));
+    quint32 first = row;
+    quint32 rows = small;
+    if (d->bufRows > 0 && row == d->bufFirst + d->bufRows) {
+        rows = large;
+    } else if (d->bufRows > 0 && row + 1 == d->bufFirst) {
+        first = row + 1 >= large ? row + 1 - large : 0;
+        rows = row + 1 - first;
+    }
+    rows = std::min(rows, d->count - first);
     if (d->buf.size() < qsizetype(rows) * rl)
-        d->buf.resize(qsizetype(std::min(perBlock, std::max(rows, quint32(64)))) * rl);
+        d->buf.resize(qsizetype(rows) * rl);
     d->bufRows = 0;
     // Records start at the header length, not after the terminator: some headers carry extra bytes.
-    if (!readAll(d->fd, d->buf.data(), size_t(rows) * size_t(rl), off_t(d->headerLength) + off_t(row) * rl))
+    if (!readAll(d->fd, d->buf.data(), size_t(rows) * size_t(rl), off_t(d->headerLength) + off_t(first) * rl))
         d->fail(QStringLiteral("Lecture impossible de l'enregistrement %1 du fichier '%2'").arg(qulonglong(row) + 1).arg(d->name()));
-    d->bufFirst = row;
+    d->bufFirst = first;
     d->bufRows = rows;
-    return d->buf.constData();
+    return d->buf.constData() + qsizetype(row - first) * rl;
 }
 
 QByteArray DbfFile::rawRecord(quint32 row) const

@@ -94,8 +94,8 @@ public:
     quint32 refreshCount();
 
     // Raw bytes of one record (recordLength() bytes, deletion flag first). The pointer stays
-    // valid until the next read or write through this object. Reads are buffered in large
-    // blocks, so a scan in row order costs about a sequential read of the file.
+    // valid until the next read or write through this object. Reads are buffered: scans in
+    // either direction read large blocks, isolated reads small ones.
     const char* recordData(quint32 row) const;
     QByteArray rawRecord(quint32 row) const;
     bool isDeleted(quint32 row) const;

@@ -512,6 +512,28 @@ TEST_F(DbfWrite, ChangesOfAnotherOpenerAreNotUndone)
     EXPECT_TRUE(reader.isDeleted(1));
 }
 
+TEST_F(DbfWrite, ReadsInAnyOrderSeeTheRightRecords)
+{
+    const int n = 9000; // several read blocks
+    file.beginBatch();
+    for (int i = 0; i < n; ++i)
+        file.appendRecord({i, QStringLiteral("Titre %1").arg(i)});
+    file.endBatch();
+    DbfFile reader;
+    reader.open(path, Mode::ReadOnly);
+    QList<quint32> order;
+    for (int i = n - 1; i >= 0; --i)
+        order << quint32(i);
+    for (int i = 0; i < n; ++i)
+        order << quint32((i * 7919) % n);
+    for (int i = 0; i < n; ++i)
+        order << quint32(i);
+    for (quint32 row : order) {
+        ASSERT_EQ(reader.value(row, 0), int(row));
+        ASSERT_EQ(reader.text(row, 1), QStringLiteral("Titre %1").arg(row));
+    }
+}
+
 TEST_F(DbfWrite, BatchAndSyncKeepEveryCard)
 {
     file.beginBatch();
