@@ -345,32 +345,47 @@ MdxFile::Node MdxFile::decodeNode(const Tag& t, uint32_t page, const QByteArray&
     return n;
 }
 
-QByteArray MdxFile::encodeNode(const Tag& t, const Node& n) const {
-    QByteArray b(m_blockLength, '\0');
+void MdxFile::encodeNode(const Tag& t, const Node& n, char* b) const {
+    std::memset(b, 0, size_t(m_blockLength));
     const int count = n.count();
-    setU32(b, 0, uint32_t(count));
+    qToLittleEndian<quint32>(uint32_t(count), b);
     for (int i = 0; i < count; ++i) {
         const int off = 8 + i * t.item;
-        setU32(b, off, n.ptr[size_t(i)]);
-        std::memcpy(b.data() + off + 4, n.keys.constData() + i * t.keyLength, size_t(t.keyLength));
+        qToLittleEndian<quint32>(n.ptr[size_t(i)], b + off);
+        std::memcpy(b + off + 4, n.keys.constData() + i * t.keyLength, size_t(t.keyLength));
     }
     if (!n.leaf) {
         const int after = 8 + count * t.item;
-        setU32(b, after, n.ptr.back());
+        qToLittleEndian<quint32>(n.ptr.back(), b + after);
         if (n.lastKey.size() == t.keyLength)
-            std::memcpy(b.data() + after + 4, n.lastKey.constData(), size_t(t.keyLength));
+            std::memcpy(b + after + 4, n.lastKey.constData(), size_t(t.keyLength));
     }
-    return b;
+}
+
+void MdxFile::writeNode(const Tag& t, const Node& n) {
+    const uint64_t offset = uint64_t(n.page) * 512;
+    if (offset + uint64_t(m_blockLength) <= m_size) { // in place, through the mapping
+        encodeNode(t, n, m_map + offset);
+        return;
+    }
+    QByteArray block(m_blockLength, Qt::Uninitialized);
+    encodeNode(t, n, block.data());
+    writeAt(offset, block);
 }
 
 MdxFile::Node& MdxFile::node(const Tag& t, uint32_t page) {
-    const auto it = m_nodes.find(page);
-    if (it != m_nodes.end())
-        return it->second;
+    if (page < m_nodes.size() && m_nodes[page])
+        return *m_nodes[page];
     if (page < 4 || uint64_t(page) + uint64_t(m_pagesPerBlock) > m_pageCount)
         damaged(QStringLiteral("page %1 de l'étiquette %2").arg(page).arg(t.name));
-    Node n = decodeNode(t, page, readAt(uint64_t(page) * 512, m_blockLength));
-    return m_nodes.emplace(page, std::move(n)).first->second;
+    return keep(decodeNode(t, page, readAt(uint64_t(page) * 512, m_blockLength)));
+}
+
+MdxFile::Node& MdxFile::keep(Node&& n) {
+    if (n.page >= m_nodes.size())
+        m_nodes.resize(std::max<size_t>(n.page + 1, m_nodes.size() * 2));
+    m_nodes[n.page] = std::make_unique<Node>(std::move(n));
+    return *m_nodes[n.page];
 }
 
 int MdxFile::compareEntry(const Tag& t, const char* keyA, uint32_t recA, const char* keyB, uint32_t recB) const {
@@ -493,7 +508,7 @@ void MdxFile::splitUp(Tag& t, Node* cur, std::vector<Step>& path) {
         }
         const uint32_t leftPage = cur->page;
         touch(*cur);
-        touch(m_nodes.insert_or_assign(right.page, std::move(right)).first->second);
+        touch(keep(std::move(right)));
         const uint32_t rightPage = m_fresh.back();
         if (path.empty()) {
             Node root;
@@ -502,7 +517,7 @@ void MdxFile::splitUp(Tag& t, Node* cur, std::vector<Step>& path) {
             root.ptr = {leftPage, rightPage};
             root.keys = leftGreatest;
             t.root = root.page;
-            touch(m_nodes.insert_or_assign(root.page, std::move(root)).first->second);
+            touch(keep(std::move(root)));
             return;
         }
         const Step s = path.back();
@@ -571,21 +586,20 @@ void MdxFile::writeChanges(Tag& t) {
         return;
     const size_t tagNo = size_t(&t - m_tags.data());
     for (uint32_t page : m_fresh)
-        writeAt(uint64_t(page) * 512, encodeNode(t, m_nodes.at(page)));
-    const QByteArray stamp = m_header.mid(32, 4);
-    setU32(m_header, 32, m_pageCount);
-    const bool grown = m_header.mid(32, 4) != stamp;
-    if (grown)
+        writeNode(t, *m_nodes[page]);
+    if (u32(m_header, 32) != m_pageCount) {
+        setU32(m_header, 32, m_pageCount);
         writeAt(32, m_header.mid(32, 4));
+    }
     for (uint32_t page : m_dirty)
         if (std::find(m_fresh.begin(), m_fresh.end(), page) == m_fresh.end())
-            writeAt(uint64_t(page) * 512, encodeNode(t, m_nodes.at(page)));
+            writeNode(t, *m_nodes[page]);
 
     QByteArray& th = m_tagHeaders[tagNo];
     setU32(th, 0, t.root);
     setU32(th, 4, u32(th, 4) + uint32_t(m_fresh.size() * size_t(m_pagesPerBlock)));
     th[20] = char(uint8_t(th[20]) + 1);
-    writeAt(uint64_t(t.headerPage) * 512, th.left(24));
+    std::memcpy(m_map + uint64_t(t.headerPage) * 512, th.constData(), 24);
 
     m_dirty.clear();
     m_fresh.clear();
@@ -702,9 +716,7 @@ bool MdxFile::holdsRecords(uint32_t recordCount) {
 void MdxFile::sync() {
     if (m_fd < 0 || !m_forWriting)
         return;
-    if (m_map)
-        ::msync(m_map, m_size, MS_SYNC);
-    ::fdatasync(m_fd);
+    ::fdatasync(m_fd); // pages written through the mapping included
 }
 
 // --- whole files ---

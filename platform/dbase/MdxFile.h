@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
-#include <unordered_map>
+#include <memory>
 #include <vector>
 
 namespace zuk {
@@ -122,7 +122,9 @@ private:
     QString tableName() const;
 
     Node& node(const Tag& t, uint32_t page);
-    QByteArray encodeNode(const Tag& t, const Node& n) const;
+    Node& keep(Node&& n);
+    void encodeNode(const Tag& t, const Node& n, char* block) const;
+    void writeNode(const Tag& t, const Node& n);
     Node decodeNode(const Tag& t, uint32_t page, const QByteArray& block) const;
     int compareEntry(const Tag& t, const char* keyA, uint32_t recA, const char* keyB, uint32_t recB) const;
     uint32_t greatestRecord(const Tag& t, uint32_t page, int depth);
@@ -157,7 +159,7 @@ private:
     int m_pagesPerBlock = 2;
     uint32_t m_pageCount = 0;
 
-    std::unordered_map<uint32_t, Node> m_nodes;
+    std::vector<std::unique_ptr<Node>> m_nodes; // parsed nodes by page
     std::vector<uint32_t> m_dirty;
     std::vector<uint32_t> m_fresh; // pages allocated by the operation in progress
 };
