@@ -122,6 +122,25 @@ TEST(MdxKeeper, FreshIndexSplitsAtEveryLevel) {
     EXPECT_EQ(searchKey(dbf, "NUMERO", "4300"), 301u);
 }
 
+// Other engines find a tag through the binary tree of the names threaded in the tag table.
+TEST(MdxKeeper, CreatedIndexThreadsItsTagNames) {
+    QTemporaryDir dir;
+    const QString dbf = dir.filePath("livres.dbf");
+    DbfFile::create(dbf, {{"NUMERO", 'N', 10, 0}, {"TITRE", 'C', 100, 0}, {"AUTEUR", 'C', 30, 0},
+                          {"EDITEUR", 'C', 30, 0}, {"GENRE", 'C', 10, 0}, {"NIVEAU", 'C', 10, 0}}, 0x58);
+    createProductionIndex(dbf, {{"NUMEROLIV", "NUMERO"}, {"TITRE", "TITRE"}, {"AUTEUR", "AUTEUR"},
+                                {"EDITEUR", "EDITEUR"}, {"GENRE", "GENRE"}, {"NIVEAU", "NIVEAU"}});
+    const QByteArray mdx = testutil::readFile(dir.filePath("livres.mdx"));
+    const int threads[6][3] = {{3, 2, 0}, {0, 0, 1}, {0, 4, 1}, {0, 5, 3}, {0, 6, 4}, {0, 0, 5}};
+    for (int i = 0; i < 6; ++i)
+        for (int k = 0; k < 3; ++k)
+            EXPECT_EQ(int(uint8_t(mdx[544 + 32 * i + 16 + k])), threads[i][k]) << "tag " << i + 1;
+    const QByteArray table = testutil::readFile(dbf);
+    EXPECT_EQ(int(table[28]), 1);
+    EXPECT_EQ(int(table[32 + 31]), 1); // NUMERO has a tag
+    EXPECT_EQ(uint8_t(mdx[31]), 0x58);
+}
+
 TEST(MdxKeeper, TwoWritersShareOneIndex) {
     QTemporaryDir dir;
     const QString dbf = copySample(dir, "small", "livres");
