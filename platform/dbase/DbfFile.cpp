@@ -974,6 +974,10 @@ void DbfFile::setField(QByteArray& rec, int col, const QVariant& value) const
                 if (!std::isfinite(v))
                     d->fail(QStringLiteral("La valeur du champ '%1' n'est pas un nombre fini").arg(c.name));
                 bytes = QByteArray::number(v, 'f', c.decimals);
+                // A value with more decimals than the column keeps is refused, never rounded.
+                if (std::abs(bytes.toDouble() - v) > 1e-9 * std::max(1.0, std::abs(v)))
+                    d->fail(QStringLiteral("La valeur %1 ne tient pas dans le champ '%2' (%3)")
+                                .arg(QString::number(v, 'g', 15), c.name, typeText(c)));
                 if (bytes.startsWith('-') && bytes.count('0') + bytes.count('.') + 1 == bytes.size())
                     bytes.remove(0, 1); // no "-0.00"
             }
