@@ -109,9 +109,6 @@ void MdxFile::openFile() {
     if (m_fd < 0)
         throw DatabaseError(QStringLiteral("Impossible d'ouvrir l'index « %1 » : %2.")
                                 .arg(QFileInfo(m_path).fileName(), QString::fromLocal8Bit(strerror(errno))));
-    struct stat st{};
-    ::fstat(m_fd, &st);
-    m_inode = uint64_t(st.st_ino);
 }
 
 void MdxFile::closeFile() {
@@ -662,10 +659,11 @@ std::optional<uint32_t> MdxFile::find(int tag, const QByteArray& key) {
     return std::nullopt;
 }
 
-void MdxFile::walk(const Tag& t, uint32_t page, int depth, QList<MdxEntry>& out, std::vector<uint32_t>& seen) {
-    if (depth > kMaxDepth || std::find(seen.begin(), seen.end(), page) != seen.end())
+void MdxFile::walk(const Tag& t, uint32_t page, int depth, QList<MdxEntry>& out, std::vector<bool>& seen) {
+    if (depth > kMaxDepth || (page < seen.size() && seen[page]))
         damaged(QStringLiteral("boucle dans l'étiquette %1").arg(t.name));
-    seen.push_back(page);
+    if (page < seen.size())
+        seen[page] = true;
     const Node n = node(t, page); // a copy: the walk reads more nodes into the cache
     if (n.leaf) {
         for (int i = 0; i < n.count(); ++i)
@@ -678,7 +676,7 @@ void MdxFile::walk(const Tag& t, uint32_t page, int depth, QList<MdxEntry>& out,
 
 QList<MdxEntry> MdxFile::entries(int tag) {
     QList<MdxEntry> out;
-    std::vector<uint32_t> seen;
+    std::vector<bool> seen(m_pageCount, false);
     walk(m_tags[size_t(tag)], m_tags[size_t(tag)].root, 0, out, seen);
     return out;
 }

@@ -8,8 +8,8 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
-#include <optional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace zuk {
@@ -119,7 +119,6 @@ private:
     QByteArray readAt(uint64_t offset, int length) const;
     void writeAt(uint64_t offset, const QByteArray& bytes);
     [[noreturn]] void damaged(const QString& what) const;
-    QString tableName() const;
 
     Node& node(const Tag& t, uint32_t page);
     Node& keep(Node&& n);
@@ -135,7 +134,7 @@ private:
     uint32_t allocate();
     void touch(const Node& n);
     void writeChanges(Tag& t);
-    void walk(const Tag& t, uint32_t page, int depth, QList<MdxEntry>& out, std::vector<uint32_t>& seen);
+    void walk(const Tag& t, uint32_t page, int depth, QList<MdxEntry>& out, std::vector<bool>& seen);
 
     static QByteArray buildFile(QByteArray header, std::vector<QByteArray> tagHeaders,
                                 const std::vector<Tag>& tags, const QList<MdxColumn>& columns,
@@ -147,7 +146,6 @@ private:
     uint8_t m_languageDriver = 0;
     bool m_forWriting = false;
     int m_fd = -1;
-    uint64_t m_inode = 0;
     mutable uint64_t m_size = 0; // of the file; the mapping is larger
     mutable char* m_map = nullptr;
     mutable uint64_t m_mapped = 0;
