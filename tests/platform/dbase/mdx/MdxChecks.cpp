@@ -43,7 +43,7 @@ const std::array<int, 256>& westernRanks() {
     return ranks;
 }
 
-// Date tags through our own reader: the independent one cannot walk date tags with equal keys.
+// Date tags through our own reader: the independent one does not walk date tags in order.
 QList<quint32> ownWalk(const QString& dbf, const QString& tag) {
     DbfFile t;
     t.open(dbf, DbfFile::OpenMode::ReadOnly);
