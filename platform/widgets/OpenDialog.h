@@ -2,6 +2,8 @@
 // The open-file dialog of the windows: title and filter set before each use, the file name last
 // chosen offered again. It shows Qt's own dialog (never the desktop's), so that tests can answer it.
 // Like the old dialogs, it accepts a name that does not exist: opening it is the caller's business.
+// To answer it from a test, type the path into the dialog's name box (the QLineEdit named
+// "fileNameEdit") and accept: QFileDialog::selectFile() leaves that box alone while it has the focus.
 #include <QObject>
 #include <QStringList>
 
