@@ -2,6 +2,7 @@
 
 #include "common/TestUtil.h"
 #include "controls/Drawutil.h"
+#include "ui_ShadowForm.h"
 
 #include <QDir>
 #include <QPainter>
@@ -97,6 +98,18 @@ TEST_F(ShadowButtonTest, FormProperties)
     EXPECT_EQ(button->ShadowOffset(), 2);
     EXPECT_EQ(button->TextAlignment(), taRightJustify);
     EXPECT_EQ(button->Bitmap().size(), QSize(4, 4));
+}
+
+TEST(ShadowButtonForm, PropertiesComeFromTheForm)
+{
+    QWidget form;
+    Ui::ShadowForm ui;
+    ui.setupUi(&form);
+    EXPECT_EQ(ui.Selection1->FaceColor(), 0x80FFFF);
+    EXPECT_EQ(ui.Selection1->ShadowOffset(), 3);
+    EXPECT_EQ(ui.Selection1->TextAlignment(), taLeftJustify);
+    EXPECT_EQ(ui.Selection1->ShadowColor(), clBtnShadow);
+    EXPECT_EQ(ui.Selection1->size(), QSize(89, 33));
 }
 
 TEST_F(ShadowButtonTest, ClicksAndDoubleClickPressesTwice)

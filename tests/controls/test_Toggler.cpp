@@ -2,6 +2,7 @@
 
 #include "common/TestUtil.h"
 #include "controls/Drawutil.h"
+#include "ui_LedForm.h"
 
 #include <QApplication>
 #include <QDir>
@@ -226,6 +227,23 @@ TEST_F(TogglerTest, FormPropertiesAppliedInStoredOrder)
     EXPECT_EQ(loaded->UnlitColor(), clNavy);
     EXPECT_TRUE(loaded->IgnoreEnabled());
     EXPECT_EQ(loaded->Caption(), "&Titre");
+}
+
+TEST(TogglerForm, PropertiesComeFromTheForm)
+{
+    QWidget form;
+    Ui::LedForm ui;
+    ui.setupUi(&form);
+    // Properties apply in the form's order: the second button's Checked comes while it is still
+    // in group 0 and unchecks the first; the third takes its group before it is lit.
+    EXPECT_FALSE(ui.Premier->Checked());
+    EXPECT_TRUE(ui.Troisieme->Checked());
+    EXPECT_EQ(ui.Premier->Caption(), "&Premier");
+    EXPECT_TRUE(ui.Second->Checked());
+    EXPECT_EQ(ui.Second->GroupIndex(), 1);
+    EXPECT_EQ(ui.Second->LitColor(), clLime);
+    EXPECT_EQ(ui.Second->Shape(), shSquare);
+    EXPECT_EQ(ui.Second->objectName(), "Second");
 }
 
 // ---- pictures
