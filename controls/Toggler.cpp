@@ -118,7 +118,7 @@ void TTogglerBase::mouseReleaseEvent(QMouseEvent* event)
 
 void TTogglerBase::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_Space && event->modifiers() == Qt::NoModifier) {
+    if (event->key() == Qt::Key_Space && !(event->modifiers() & Qt::AltModifier)) {
         SetIsDown(true);
         return;
     }

@@ -229,6 +229,54 @@ TEST_F(TogglerTest, FormPropertiesAppliedInStoredOrder)
     EXPECT_EQ(loaded->Caption(), "&Titre");
 }
 
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        paints += event->type() == QEvent::Paint;
+        return false;
+    }
+};
+
+TEST_F(TogglerTest, SettersRepaintOnlyWhenTheLookChanges)
+{
+    const struct {
+        const char* what;
+        bool checked, enabled;
+        std::function<void(TLEDRadioButton*)> set;
+        bool repaints;
+    } cases[] = {
+        {"lit colour, checked", true, true, [](TLEDRadioButton* b) { b->SetLitColor(clBlue); }, true},
+        {"lit colour, unchecked", false, true, [](TLEDRadioButton* b) { b->SetLitColor(clBlue); }, false},
+        {"unlit colour, unchecked", false, true, [](TLEDRadioButton* b) { b->SetUnlitColor(clBlue); }, true},
+        {"unlit colour, checked", true, true, [](TLEDRadioButton* b) { b->SetUnlitColor(clBlue); }, false},
+        {"ignore enabled, disabled", false, false, [](TLEDRadioButton* b) { b->SetIgnoreEnabled(true); }, true},
+        {"ignore enabled, enabled", false, true, [](TLEDRadioButton* b) { b->SetIgnoreEnabled(true); }, false},
+        {"shape", false, true, [](TLEDRadioButton* b) { b->SetShape(shSquare); }, true},
+        {"same shape", false, true, [](TLEDRadioButton* b) { b->SetShape(shCircle); }, false},
+        {"group index", true, true, [](TLEDRadioButton* b) { b->SetGroupIndex(7); }, false},
+        {"caption", false, true, [](TLEDRadioButton* b) { b->SetCaption("Autre"); }, true},
+        {"checked again", true, true, [](TLEDRadioButton* b) { b->SetChecked(true); }, false},
+    };
+    for (const auto& c : cases) {
+        auto* b = new TLEDRadioButton(&window);
+        b->move(0, 150);
+        b->SetChecked(c.checked);
+        b->setEnabled(c.enabled);
+        b->show();
+        QCoreApplication::processEvents();
+        PaintCounter counter;
+        b->installEventFilter(&counter);
+        c.set(b);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(counter.paints > 0, c.repaints) << c.what;
+        delete b;
+    }
+}
+
 TEST(TogglerForm, PropertiesComeFromTheForm)
 {
     QWidget form;
