@@ -89,6 +89,28 @@ TEST_F(Selections, DatesAreTestedInTheirDisplayForm)
     EXPECT_EQ(s.fieldByName(QStringLiteral("NOM"))->asString(), QStringLiteral("A"));
 }
 
+// A file in UTF-8 is tested on its decoded text, with the same results.
+TEST_F(Selections, MultiByteCodePage)
+{
+    const QString path = m_dir.filePath(QStringLiteral("utf8.dbf"));
+    zuk::DbfFile::create(path, {{"TITRE", 'C', 20, 0}}, 0xF0);
+    {
+        zuk::DbfFile f;
+        f.open(path, zuk::DbfFile::OpenMode::Shared);
+        for (const char* t : {"Été indien", "ÉTÉ", "ete", "cœur"})
+            f.appendRecord({QString::fromUtf8(t)});
+    }
+    const std::tuple<const char*, Qt::CaseSensitivity, int> cases[] = {
+        {"ÉTÉ", Qt::CaseInsensitive, 2}, {"ÉTÉ", Qt::CaseSensitive, 1}, {"Œ", Qt::CaseInsensitive, 1}};
+    for (const auto& [text, cs, count] : cases) {
+        Selection s;
+        s.setFileName(path);
+        s.setCriterion({"TITRE"}, QString::fromUtf8(text), cs);
+        s.open();
+        EXPECT_EQ(s.recordCount(), count) << text;
+    }
+}
+
 TEST_F(Selections, UnknownCriterionFieldFailsTheOpening)
 {
     m_sel.setCriterion({"TITRE", "RESUME"}, QStringLiteral("X"));
