@@ -38,46 +38,30 @@ int indexOf(NavButton which)
     return qCountTrailingZeroBits(uint(which));
 }
 
-// Glyphs drawn on a 16 × 16 grid in the button's text colour.
+// Glyphs drawn on a 16 × 16 grid in the pen's colour.
 void drawGlyph(QPainter& p, NavButton which)
 {
-    auto triangle = [&p](qreal tipX, qreal baseX) {
+    const QColor ink = p.pen().color();
+    auto shape = [&](std::initializer_list<QPointF> points) {
         QPainterPath path;
-        path.moveTo(tipX, 8);
-        path.lineTo(baseX, 3);
-        path.lineTo(baseX, 13);
+        path.addPolygon(QPolygonF(points));
         path.closeSubpath();
-        p.fillPath(path, p.pen().color());
+        p.fillPath(path, ink);
     };
-    auto bar = [&p](qreal x) { p.fillRect(QRectF(x, 3, 2, 10), p.pen().color()); };
+    auto triangle = [&](qreal tipX, qreal baseX) { shape({{tipX, 8}, {baseX, 3}, {baseX, 13}}); };
+    auto bar = [&](qreal x) { p.fillRect(QRectF(x, 3, 2, 10), ink); };
+    auto dash = [&] { p.fillRect(QRectF(3, 7, 10, 2), ink); };
     switch (which) {
     case NavButton::First: bar(3); triangle(5, 12); break;
     case NavButton::Prior: triangle(5, 11); break;
     case NavButton::Next: triangle(11, 5); break;
     case NavButton::Last: triangle(11, 4); bar(11); break;
-    case NavButton::Insert: p.fillRect(QRectF(7, 3, 2, 10), p.pen().color()); p.fillRect(QRectF(3, 7, 10, 2), p.pen().color()); break;
-    case NavButton::Delete: p.fillRect(QRectF(3, 7, 10, 2), p.pen().color()); break;
-    case NavButton::Edit: {
-        QPainterPath path;
-        path.moveTo(8, 3);
-        path.lineTo(13, 12);
-        path.lineTo(3, 12);
-        path.closeSubpath();
-        p.fillPath(path, p.pen().color());
-        break;
-    }
+    case NavButton::Insert: bar(7); dash(); break;
+    case NavButton::Delete: dash(); break;
+    case NavButton::Edit: shape({{8, 3}, {13, 12}, {3, 12}}); break;
     case NavButton::Post: p.drawPolyline(QPolygonF({{3, 8}, {6.5, 12}, {13, 4}})); break;
     case NavButton::Cancel: p.drawLine(QPointF(4, 4), QPointF(12, 12)); p.drawLine(QPointF(12, 4), QPointF(4, 12)); break;
-    case NavButton::Refresh: {
-        p.drawArc(QRectF(3, 3, 10, 10), 90 * 16, 270 * 16);
-        QPainterPath head;
-        head.moveTo(8, 1);
-        head.lineTo(11, 3);
-        head.lineTo(8, 5.5);
-        head.closeSubpath();
-        p.fillPath(head, p.pen().color());
-        break;
-    }
+    case NavButton::Refresh: p.drawArc(QRectF(3, 3, 10, 10), 90 * 16, 270 * 16); shape({{8, 1}, {11, 3}, {8, 5.5}}); break;
     }
 }
 
@@ -122,23 +106,8 @@ DBNavigator::DBNavigator(QWidget* parent) : QWidget(parent)
         row->addWidget(b);
         m_buttons[indexOf(which)] = b;
     }
-    updateButtons();
-}
-
-void DBNavigator::setDataSource(DataSource* source)
-{
-    if (source == m_source)
-        return;
-    if (m_source)
-        disconnect(m_source, nullptr, this, nullptr);
-    m_source = source;
-    if (source) {
-        for (auto signal : {&DataSource::dataSetChanged, &DataSource::currentChanged})
-            connect(source, signal, this, &DBNavigator::updateButtons);
-        connect(source, &DataSource::activeChanged, this, &DBNavigator::updateButtons);
-        connect(source, &DataSource::stateChanged, this, &DBNavigator::updateButtons);
-        connect(source, &DataSource::destroyed, this, &DBNavigator::updateButtons);
-    }
+    connect(&m_link, &FieldLink::dataChanged, this, &DBNavigator::updateButtons);
+    connect(&m_link, &FieldLink::editingChanged, this, &DBNavigator::updateButtons);
     updateButtons();
 }
 
@@ -160,7 +129,7 @@ QToolButton* DBNavigator::button(NavButton which) const
 // but a selection still lets cards be dropped from it.
 void DBNavigator::updateButtons()
 {
-    Dataset* set = m_source ? m_source->dataSet() : nullptr;
+    Dataset* set = m_link.dataSet();
     const bool active = set && set->isOpen();
     const bool editing = active && (set->state() == DatasetState::Edit || set->state() == DatasetState::Insert);
     const bool canModify = active && !set->isReadOnly();
@@ -187,7 +156,7 @@ void DBNavigator::btnClick(NavButton which)
 
 void DBNavigator::act(NavButton which)
 {
-    Dataset* set = m_source ? m_source->dataSet() : nullptr;
+    Dataset* set = m_link.dataSet();
     if (!set)
         return;
     switch (which) {

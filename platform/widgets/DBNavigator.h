@@ -1,10 +1,9 @@
 #pragma once
 // The navigator: a row of buttons that move through the dataset of a data source and edit it.
 // Buttons are enabled by the dataset's start and end flags and its state; delete asks first.
-#include "platform/data/DataSource.h"
+#include "platform/widgets/FieldLink.h"
 
 #include <QFlags>
-#include <QPointer>
 #include <QWidget>
 #include <array>
 
@@ -37,8 +36,8 @@ public:
 
     explicit DBNavigator(QWidget* parent = nullptr);
 
-    DataSource* dataSource() const { return m_source; }
-    void setDataSource(DataSource* source);
+    DataSource* dataSource() const { return m_link.dataSource(); }
+    void setDataSource(DataSource* source) { m_link.setDataSource(source); }
 
     NavButtons visibleButtons() const { return m_visible; }
     void setVisibleButtons(NavButtons buttons);
@@ -53,7 +52,7 @@ private:
     void updateButtons();
     void act(NavButton which);
 
-    QPointer<DataSource> m_source;
+    FieldLink m_link; // without a field: follows the dataset only
     std::array<QToolButton*, kButtonCount> m_buttons{};
     NavButtons m_visible = kAllButtons;
     bool m_confirmDelete = true;

@@ -1,5 +1,6 @@
 #pragma once
-// What a data-aware control follows: one field, by name, of the dataset behind a data source.
+// What a data-aware control follows: the dataset behind a data source and, by name, one of its
+// fields (none for a navigator).
 // It turns the source's signals into the three things a control does: show the value again,
 // follow the editing state, and write its pending text into the card before a post.
 #include "platform/data/DataSource.h"
