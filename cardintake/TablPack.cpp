@@ -1,0 +1,6 @@
+#include "cardintake/TablPack.h"
+
+TTablePack::TTablePack(QObject* parent)
+    : zuk::Table(parent)
+{
+}

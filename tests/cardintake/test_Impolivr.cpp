@@ -1,0 +1,786 @@
+// The import window driven as a user would: files chosen in the dialog, LEDs lit, criteria typed,
+// tool-bar buttons clicked; the base's files read back afterwards.
+#include "cardintake/Impolivr.h"
+#include "common/TestUtil.h"
+#include "controls/Toggler.h"
+#include "platform/app/Application.h"
+#include "platform/dbase/DbfFile.h"
+#include "platform/widgets/Clock.h"
+#include "platform/widgets/DBEdit.h"
+#include "platform/widgets/Edit.h"
+#include "platform/widgets/SpeedButton.h"
+
+#include <QAbstractButton>
+#include <QDialog>
+#include <QDir>
+#include <QFileDialog>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPointer>
+#include <QStackedWidget>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <memory>
+
+using zuk::ColumnDef;
+using zuk::DbfFile;
+
+void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+
+void PrintTo(const QStringList& l, std::ostream* os)
+{
+    *os << '{' << l.join(QStringLiteral(", ")).toStdString() << '}';
+}
+
+namespace {
+
+using Row = QVariantList;
+
+const QList<ColumnDef> livresColumns = {
+    {"NUMERO", 'N', 10, 2},   {"TITRE", 'C', 100},  {"AUTEUR", 'C', 30},  {"EDITEUR", 'C', 30},
+    {"GENRE", 'C', 10},      {"NIVEAU", 'C', 10},  {"MOTCLE1", 'C', 15}, {"MOTCLE2", 'C', 15},
+    {"MOTCLE3", 'C', 15},    {"MOTCLE4", 'C', 15}, {"ETAT", 'C', 10},    {"ACHAT", 'C', 10}};
+const QList<ColumnDef> elevesColumns = {
+    {"NUMERO", 'N', 6, 0}, {"NOM", 'C', 30},    {"PRENOM", 'C', 30}, {"CLASSE", 'C', 10},
+    {"LIVRE1", 'C', 10},   {"LIVRE2", 'C', 10}, {"LIVRE3", 'C', 10}, {"LIVRE4", 'C', 10}};
+const QList<ColumnDef> documentColumns = {
+    {"NUMINVENT", 'N', 8, 0}, {"DOCUMENT", 'C', 5},  {"NUMERO", 'C', 10},   {"CODEICEM", 'C', 4},
+    {"SUJET", 'C', 50},       {"CODEMICRO", 'C', 6}, {"NIVEAUMIC", 'C', 10}};
+const QList<ColumnDef> lecteurColumns = {
+    {"NUMELEVE", 'N', 6, 0}, {"NOM", 'C', 30},    {"PRENOM", 'C', 30}, {"CLASSE", 'C', 10},
+    {"LIVRE", 'C', 10},      {"GENRE", 'C', 10},  {"TITRE", 'C', 30},  {"NIVEAU", 'C', 10},
+    {"EMPRUNT", 'D', 8},     {"DUREE", 'N', 6, 0}, {"HEURE", 'C', 8}};
+
+void makeTable(const QString& path, const QList<ColumnDef>& columns, const QList<Row>& rows = {})
+{
+    QFile::remove(path);
+    DbfFile::create(path, columns);
+    DbfFile f;
+    f.open(path);
+    for (const Row& r : rows)
+        f.appendRecord(r);
+}
+
+// Every live card of a file, each column as its text (numbers without decimals, dates dd/MM/yyyy).
+QList<QStringList> cards(const QString& path)
+{
+    DbfFile f;
+    f.open(path, DbfFile::OpenMode::ReadOnly);
+    QList<QStringList> out;
+    for (quint32 row = 0; row < f.recordCount(); ++row) {
+        if (f.isDeleted(row))
+            continue;
+        QStringList card;
+        for (int c = 0; c < f.columnCount(); ++c) {
+            const QVariant v = f.value(row, c);
+            if (v.isNull())
+                card << QString();
+            else if (v.typeId() == QMetaType::QDate)
+                card << v.toDate().toString(QStringLiteral("dd/MM/yyyy"));
+            else if (v.typeId() == QMetaType::Double)
+                card << QString::number(v.toDouble());
+            else
+                card << v.toString();
+        }
+        out << card;
+    }
+    return out;
+}
+
+QStringList column(const QList<QStringList>& cs, int c)
+{
+    QStringList out;
+    for (const QStringList& card : cs)
+        out << card.value(c);
+    return out;
+}
+
+// What a box says: the suite's message as "title|line 1|line 2", an error box as its message.
+QString boxText(QWidget* box)
+{
+    auto m = qobject_cast<QMessageBox*>(box);
+    if (!m)
+        return box->windowTitle();
+    if (m->objectName() == QLatin1String("messageZuk"))
+        return m->windowTitle() + QLatin1Char('|') + m->text().replace(QLatin1Char('\n'), QLatin1Char('|'));
+    return m->text();
+}
+
+// Ends a modal dialog. A dialog answered while it is still being shown, before its exec() loop
+// runs, would wait forever: end it again once that loop runs, until the dialog is gone.
+void finish(QDialog* dialog, int result)
+{
+    QPointer<QDialog> d(dialog);
+    if (result == QDialog::Accepted)
+        dialog->accept(); // a file dialog takes the chosen name here
+    else
+        dialog->done(result);
+    auto again = new QTimer;
+    again->setInterval(20);
+    QObject::connect(again, &QTimer::timeout, [d, result, again] {
+        if (!d) {
+            again->stop();
+            again->deleteLater();
+        } else if (!d->isVisible()) {
+            d->done(result);
+        }
+    });
+    again->start();
+}
+
+void closeBox(QWidget* box)
+{
+    if (auto d = qobject_cast<QDialog*>(box))
+        finish(d, QDialog::Accepted);
+    else
+        box->close();
+}
+
+class ImporterTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        qputenv("ZUK11_DIR", dir.path().toLocal8Bit());
+        QDir(dir.path()).mkpath(QStringLiteral("base"));
+        writeIni(QStringLiteral("base"));
+        makeTable(basePath("livres.dbf"), livresColumns);
+        makeTable(basePath("eleves.dbf"), elevesColumns);
+        makeTable(basePath("document.dbf"), documentColumns);
+        makeTable(basePath("lecteur.dbf"), lecteurColumns);
+        QDir::setCurrent(dir.path());
+    }
+
+    void TearDown() override
+    {
+        if (window)
+            delete window.data();
+        QDir::setCurrent(QDir::tempPath());
+    }
+
+    void writeIni(const QString& folder)
+    {
+        testutil::writeFile(dir.filePath(QStringLiteral("ZUK2.INI")),
+                            "[General]\r\nEcole=Ecole des Tilleuls\r\nBase=Essai\r\n"
+                            "couleur1=0\r\ncouleur2=16777215\r\ncouleur3=12632256\r\ncouleur4=8421504\r\n"
+                            "[Bases]\r\nEssai="
+                                + folder.toLatin1() + "\r\n");
+    }
+
+    QString basePath(const QString& name) const { return dir.filePath(QStringLiteral("base/") + name); }
+    QString path(const QString& name) const { return dir.filePath(name); }
+
+    // Opens the window; `boxes` collects the texts of every error or message box shown meanwhile.
+    void start()
+    {
+        answerBoxes();
+        window = new TImporter;
+        window->show();
+        QCoreApplication::processEvents();
+    }
+
+    // From now on, every modal box (error box, the suite's message) is read and closed.
+    void answerBoxes()
+    {
+        if (boxTimer)
+            return;
+        boxTimer = std::make_unique<QTimer>();
+        boxTimer->setInterval(5);
+        QObject::connect(boxTimer.get(), &QTimer::timeout, [this] {
+            QWidget* m = testutil::activeModal();
+            if (!m || qobject_cast<QFileDialog*>(m))
+                return;
+            boxes << boxText(m);
+            closeBox(m);
+        });
+        boxTimer->start();
+    }
+
+    template <typename T = QWidget>
+    T* child(const char* name)
+    {
+        T* w = window->findChild<T*>(QLatin1String(name));
+        EXPECT_NE(w, nullptr) << name;
+        return w;
+    }
+
+    void showPage(int index) { child<QAbstractButton>(qPrintable(QStringLiteral("onglet%1").arg(index)))->click(); }
+    void click(const char* button) { QTest::mouseClick(child(button), Qt::LeftButton); }
+    void type(const char* edit, const QString& text)
+    {
+        auto e = child<QLineEdit>(edit);
+        e->clear();
+        QTest::keyClicks(e, text);
+    }
+    void setChoice(const char* edit, const QString& text) { child<QLineEdit>(edit)->setText(text); }
+    void light(const char* led) { child<TLEDRadioButton>(led)->SetChecked(true); }
+
+    // Clicks `Ouvrir` and picks `file` in the dialog, or cancels it when `file` is empty.
+    void open(const QString& file)
+    {
+        testutil::answerNextModal([file](QWidget* w) {
+            auto d = qobject_cast<QFileDialog*>(w);
+            ASSERT_NE(d, nullptr);
+            if (file.isEmpty()) {
+                finish(d, QDialog::Rejected);
+                return;
+            }
+            d->selectFile(file);
+            // selectFile() leaves the name edit alone while it has the focus
+            if (auto name = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+                name->setText(file);
+            finish(d, QDialog::Accepted);
+        }, 60000);
+        click("Ouvrir");
+    }
+
+    QString takeBoxes()
+    {
+        QCoreApplication::processEvents();
+        const QString all = boxes.join(QStringLiteral(" / "));
+        boxes.clear();
+        return all;
+    }
+
+    QTemporaryDir dir;
+    QPointer<TImporter> window;
+    QStringList boxes;
+    std::unique_ptr<QTimer> boxTimer;
+};
+
+Row book(const QVariant& number, const QString& title, const QString& genre = QString(), const QString& mot4 = QString())
+{
+    return {number, title, QStringLiteral("AUTEUR"), QStringLiteral("EDITEUR"), genre, QStringLiteral("CM1"),
+            QString(), QString(), QString(), mot4, QStringLiteral("NEUF"), QStringLiteral("2020")};
+}
+
+// ------------------------------------------------------------------ start-up
+
+TEST_F(ImporterTest, StartsOnPupilsPageWithTablesAtTheirLastCard)
+{
+    makeTable(basePath("livres.dbf"), livresColumns, {book(7, "PREMIER"), book(8, "DERNIER")});
+    start();
+    EXPECT_EQ(takeBoxes(), QString());
+    EXPECT_EQ(child<QStackedWidget>("Notebook")->currentIndex(), 0);
+    EXPECT_EQ(child<zuk::DBEdit>("titrelivres")->text(), QStringLiteral("DERNIER"));
+    EXPECT_EQ(child<QLabel>("Labelbaselivre")->text(), QStringLiteral("Essai"));
+    EXPECT_EQ(child<QLabel>("Labeldoctxt")->text(), QStringLiteral("Essai"));
+    for (const char* lit : {"Ledclasse", "Checkgenre", "ledsujet", "lednomlecteur"})
+        EXPECT_TRUE(child<TLEDRadioButton>(lit)->Checked()) << lit;
+    for (const char* unlit : {"Lednom", "Checktitre", "ledtheme", "leddatelecteur"})
+        EXPECT_FALSE(child<TLEDRadioButton>(unlit)->Checked()) << unlit;
+    for (TLEDRadioButton* led : window->findChildren<TLEDRadioButton*>())
+        EXPECT_EQ(led->width(), 17) << led->objectName().toStdString();
+    auto clock = child<zuk::Clock>("Clock");
+    EXPECT_EQ(clock->showMode(), zuk::Clock::scDigital);
+    window->ClockClick();
+    EXPECT_EQ(clock->showMode(), zuk::Clock::scAnalog);
+    window->ClockClick();
+    EXPECT_EQ(clock->showMode(), zuk::Clock::scDigital);
+}
+
+TEST_F(ImporterTest, MissingBooksTableGivesOneErrorAndTheWindowStillOpens)
+{
+    QFile::remove(basePath("livres.dbf"));
+    start();
+    EXPECT_EQ(boxes.size(), 1) << takeBoxes().toStdString();
+    boxes.clear();
+    ASSERT_TRUE(window->isVisible());
+    EXPECT_EQ(child<QLabel>("Labelbaseeleve")->text(), QStringLiteral("Essai")); // set again on show
+    EXPECT_NE(child<QLabel>("basetxt")->text(), QStringLiteral("Essai"));
+}
+
+TEST_F(ImporterTest, QuitButtonClosesTheWindow)
+{
+    start();
+    click("SpeedButton1");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(window.isNull());
+}
+
+// ------------------------------------------------------------------ import from another base
+
+TEST_F(ImporterTest, ImportAllBooksNumbersAfterTheLastCard)
+{
+    makeTable(basePath("livres.dbf"), livresColumns, {book(57, "ANCIEN"), book(41, "DERNIER")});
+    makeTable(path("source.dbf"), livresColumns,
+              {book(3, "LE SOLEIL", "ROM"), book(9, "LA LUNE", "DOC"), book(1, "MARS", "CON")});
+    start();
+    showPage(1);
+    open(path("source.dbf"));
+    click("Importetous");
+    EXPECT_EQ(takeBoxes(), QStringLiteral("IMPORTER DES LIVRES|FIN DE LA COPIE|3 fiches copiées"));
+    const auto got = cards(basePath("livres.dbf"));
+    ASSERT_EQ(got.size(), 5);
+    EXPECT_EQ(column(got, 0), (QStringList{"57", "41", "42", "43", "44"}));
+    EXPECT_EQ(column(got, 1), (QStringList{"ANCIEN", "DERNIER", "LE SOLEIL", "LA LUNE", "MARS"}));
+    EXPECT_EQ(got[2].mid(2, 4), (QStringList{"AUTEUR", "EDITEUR", "ROM", "CM1"}));
+    EXPECT_EQ(got[2].mid(10), (QStringList{"", ""})); // ETAT and ACHAT stay empty
+    // The selection is empty: nothing more to import.
+    click("Importetous");
+    EXPECT_EQ(takeBoxes(), QStringLiteral("IMPORTER DES LIVRES|Aucune fiche à importer|"
+                                          "Ouvrez d'abord le fichier contenant les fiches"));
+    EXPECT_EQ(cards(basePath("livres.dbf")).size(), 5);
+}
+
+struct PageCase {
+    int page;
+    QString table;
+    QList<ColumnDef> columns;
+    QList<Row> base;
+    QList<Row> source;
+    QString message;
+    QList<QStringList> expected; // the base's cards after the import
+};
+
+class ImportAllPages : public ImporterTest, public ::testing::WithParamInterface<int> {};
+
+const QList<PageCase>& pageCases()
+{
+    static const QList<PageCase> cases = {
+        {0, "eleves.dbf", elevesColumns,
+         {{5, "DUPONT", "Jean", "CM1", "12", QString(), QString(), QString()}},
+         {{99, "Martin", "Léa", "CE2", "3", "4", QString(), "7"}, {98, "Zoé", "Ève", "CP", {}, {}, {}, {}}},
+         "IMPORTER DES ELEVES|FIN DE LA COPIE|2 fiches copiées",
+         {{"5", "DUPONT", "Jean", "CM1", "12", "", "", ""},
+          {"6", "Martin", "Léa", "CE2", "3", "4", "", "7"},
+          {"7", "Zoé", "Ève", "CP", "", "", "", ""}}},
+        {2, "document.dbf", documentColumns,
+         {},
+         {{500, "BT", "1021", "X9", "ABEILLES", "1235", "A"}},
+         "IMPORTER DES FICHES DOCUMENT|FIN DE LA COPIE|1 fiches copiées",
+         {{"1", "BT", "1021", "X9", "ABEILLES", "1235", "A"}}},
+        {3, "lecteur.dbf", lecteurColumns,
+         {},
+         {{12, "Martin", "Léa", "CE2", "L1", "ROM", "Le soleil", "CM1", QDate(2026, 3, 9), 15, "10:30"},
+          {13, "B", "", "", "", "", "", "", QVariant(), 0, ""},
+          {14, "C", "", "", "", "", "", "", QVariant(), 0, ""},
+          {15, "D", "", "", "", "", "", "", QVariant(), 0, ""},
+          {16, "E", "", "", "", "", "", "", QVariant(), 0, ""}},
+         "IMPORTER DES FICHES LECTEUR|FIN DE LA COPIE|5 fiches copiées",
+         {{"12", "Martin", "Léa", "CE2", "L1", "ROM", "Le soleil", "CM1", "09/03/2026", "15", "10:30"},
+          {"13", "B", "", "", "", "", "", "", "", "0", ""},
+          {"14", "C", "", "", "", "", "", "", "", "0", ""},
+          {"15", "D", "", "", "", "", "", "", "", "0", ""},
+          {"16", "E", "", "", "", "", "", "", "", "0", ""}}},
+    };
+    return cases;
+}
+
+TEST_P(ImportAllPages, CopiesEveryCardAndReportsTheCount)
+{
+    const PageCase& c = pageCases()[GetParam()];
+    makeTable(basePath(c.table), c.columns, c.base);
+    makeTable(path("source.dbf"), c.columns, c.source);
+    start();
+    showPage(c.page);
+    open(path("source.dbf"));
+    click("Importetous");
+    EXPECT_EQ(takeBoxes(), c.message);
+    EXPECT_EQ(cards(basePath(c.table)), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, ImportAllPages, ::testing::Values(0, 1, 2));
+
+TEST_F(ImporterTest, LoanSourceWithFewerFieldsLeavesTheRestEmpty)
+{
+    makeTable(path("court.dbf"), {{"NUMELEVE", 'N', 6, 0}, {"NOM", 'C', 60}},
+              {{7, QString(40, QLatin1Char('x'))}});
+    start();
+    showPage(3);
+    open(path("court.dbf"));
+    click("Importe1");
+    EXPECT_EQ(takeBoxes(), QString());
+    const auto got = cards(basePath("lecteur.dbf"));
+    ASSERT_EQ(got.size(), 1);
+    EXPECT_EQ(got[0][0], QStringLiteral("7"));
+    EXPECT_EQ(got[0][1], QString(30, QLatin1Char('x'))); // cut to the width of NOM
+    EXPECT_EQ(got[0][2], QString());
+}
+
+TEST_F(ImporterTest, ImportOneCardMakesTheNextCurrent)
+{
+    makeTable(path("source.dbf"), livresColumns, {book(1, "UN"), book(2, "DEUX"), book(3, "TROIS")});
+    start();
+    showPage(1);
+    open(path("source.dbf"));
+    child<QAbstractButton>("onglet1"); // keep page
+    window->findChild<QWidget*>(QStringLiteral("navimport"));
+    // move to the second card with the source navigator's data set
+    auto title = child<QLabel>("imptitrelivres");
+    EXPECT_EQ(title->text(), QStringLiteral("UN"));
+    click("Importe1");
+    EXPECT_EQ(title->text(), QStringLiteral("DEUX"));
+    EXPECT_EQ(column(cards(basePath("livres.dbf")), 1), QStringList{"UN"});
+}
+
+struct OpenCase {
+    int page;
+    QString file;        // created by the case
+    QByteArray bytes;    // raw bytes, or empty to write a dBASE file with `columns`
+    QList<ColumnDef> columns;
+    QString failLine;    // empty: the file opens
+};
+
+class OpenSource : public ImporterTest, public ::testing::WithParamInterface<OpenCase> {};
+
+TEST_P(OpenSource, RefusesWhatIsNotTheExpectedKind)
+{
+    const OpenCase& c = GetParam();
+    if (!c.bytes.isEmpty())
+        testutil::writeFile(path(c.file), c.bytes);
+    else if (!c.columns.isEmpty())
+        makeTable(path(c.file), c.columns, {});
+    start();
+    showPage(c.page);
+    open(path(c.file));
+    if (c.failLine.isEmpty()) {
+        EXPECT_EQ(takeBoxes(), QString());
+        return;
+    }
+    EXPECT_EQ(takeBoxes(), QStringLiteral("Importer des fiches|Le format de fichier|") + c.failLine);
+    click("Importe1"); // the selection stays closed: nothing is appended
+    takeBoxes();
+    for (const char* t : {"livres.dbf", "eleves.dbf", "document.dbf", "lecteur.dbf"})
+        EXPECT_TRUE(cards(basePath(t)).isEmpty()) << t;
+}
+
+QList<ColumnDef> withTitleWidth(int width)
+{
+    QList<ColumnDef> cols = livresColumns;
+    cols[1].length = width;
+    return cols;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, OpenSource,
+    ::testing::Values(
+        OpenCase{1, "titre80.dbf", {}, withTitleWidth(80), "n'est pas LIVRE"},
+        OpenCase{1, "extra.dbf", {}, livresColumns + QList<ColumnDef>{{"PRIX", 'N', 8, 2}}, ""},
+        OpenCase{0, "livres2.dbf", {}, livresColumns, "n'est pas ELEVE"},
+        OpenCase{0, "sanslivre.dbf", {}, elevesColumns.mid(0, 4), "n'est pas ELEVE"},
+        OpenCase{2, "texte.dbf", "ceci n'est pas une table\r\n", {}, "n'est pas DOCUMENT"},
+        OpenCase{2, "tronque.dbf", QByteArray("\x03\x7e\x01\x01\x05\x00\x00\x00", 8), {}, "n'est pas DOCUMENT"},
+        OpenCase{3, "absent.dbf", {}, {}, "n'est pas LECTEUR"},
+        OpenCase{3, "nimporte.dbf", {}, {{"X", 'C', 3}}, ""}));
+
+TEST_F(ImporterTest, CancelledDialogKeepsTheSelection)
+{
+    makeTable(path("source.dbf"), livresColumns, {book(1, "UN"), book(2, "DEUX")});
+    start();
+    showPage(1);
+    open(path("source.dbf"));
+    open(QString());
+    EXPECT_EQ(child<QLabel>("imptitrelivres")->text(), QStringLiteral("UN"));
+    click("Importetous");
+    EXPECT_EQ(takeBoxes(), QStringLiteral("IMPORTER DES LIVRES|FIN DE LA COPIE|2 fiches copiées"));
+}
+
+struct SelectCase {
+    const char* led;
+    QString criterion;
+    QStringList titles; // selected, in file order
+};
+
+class SelectBooks : public ImporterTest, public ::testing::WithParamInterface<SelectCase> {};
+
+TEST_P(SelectBooks, KeepsTheCardsWhoseFieldContainsTheCriterion)
+{
+    const SelectCase& c = GetParam();
+    makeTable(path("source.dbf"), livresColumns,
+              {book(1, "SOLEIL LEVANT", "ROM"), book(2, "LE PARASOL", "DOC"), book(3, "TOURNESOL", "ROM"),
+               book(4, "LUNE", "CON", "SOLAIRE"), book(5, "L'ARBRE A 100%", "ROM"), book(6, "sol minuscule", "DOC")});
+    start();
+    showPage(1);
+    open(path("source.dbf"));
+    light(c.led);
+    type("Pourselection", c.criterion);
+    click("Selection");
+    click("Importetous");
+    takeBoxes();
+    EXPECT_EQ(column(cards(basePath("livres.dbf")), 1), c.titles);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Criteria, SelectBooks,
+    ::testing::Values(
+        SelectCase{"Checktitre", "SOL", {"SOLEIL LEVANT", "LE PARASOL", "TOURNESOL", "sol minuscule"}},
+        SelectCase{"Checkgenre", "", {"SOLEIL LEVANT", "LE PARASOL", "TOURNESOL", "LUNE", "L'ARBRE A 100%", "sol minuscule"}},
+        SelectCase{"Checkgenre", "DOC", {"LE PARASOL", "sol minuscule"}},
+        SelectCase{"Checkmot1", "SOLAI", {"LUNE"}},
+        SelectCase{"Checktitre", "'ARBRE A 100%", {"L'ARBRE A 100%"}},
+        SelectCase{"Checktitre", "_", {}}));
+
+TEST_F(ImporterTest, SelectionWithoutSourceReachesTheErrorBox)
+{
+    start();
+    showPage(0);
+    click("Selection");
+    EXPECT_FALSE(takeBoxes().isEmpty());
+    click("Importe1");
+    EXPECT_EQ(takeBoxes(), QStringLiteral("IMPORTER DES ELEVES|Aucune fiche à importer|"
+                                          "Ouvrez d'abord le fichier contenant les fiches"));
+    EXPECT_TRUE(cards(basePath("eleves.dbf")).isEmpty());
+}
+
+struct NumberCase {
+    QList<Row> base;
+    QString boxes;       // expected boxes, empty when the import goes through
+    QString newNumber;   // number of the appended card
+};
+
+class Numbering : public ImporterTest, public ::testing::WithParamInterface<NumberCase> {};
+
+TEST_P(Numbering, FollowsTheLastCard)
+{
+    const NumberCase& c = GetParam();
+    makeTable(basePath("livres.dbf"), withTitleWidth(100), c.base);
+    makeTable(path("source.dbf"), livresColumns, {book(1, "NOUVEAU")});
+    start();
+    showPage(1);
+    open(path("source.dbf"));
+    click("Importe1");
+    EXPECT_EQ(takeBoxes(), c.boxes);
+    const auto got = cards(basePath("livres.dbf"));
+    if (c.newNumber.isEmpty()) {
+        EXPECT_EQ(got.size(), c.base.size());
+    } else {
+        ASSERT_EQ(got.size(), c.base.size() + 1);
+        EXPECT_EQ(got.last()[0], c.newNumber);
+        EXPECT_EQ(got.last()[1], QStringLiteral("NOUVEAU"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Numbering,
+    ::testing::Values(NumberCase{{}, "", "1"},
+                      NumberCase{{book(57, "A"), book(41, "B")}, "", "42"},
+                      NumberCase{{book(57, "A"), book(QVariant(), "B")}, "", "1"},
+                      NumberCase{{book(12.5, "A")}, "'12,5' n'est pas une valeur entière correcte", ""},
+                      NumberCase{{book(32767, "A")}, "", "32768"}));
+
+TEST_F(ImporterTest, PupilNumberBeyondSixteenBitsIsRefused)
+{
+    makeTable(basePath("eleves.dbf"), elevesColumns, {{32767, "DERNIER", "", "", {}, {}, {}, {}}});
+    makeTable(path("source.dbf"), elevesColumns, {{1, "NOUVEAU", "", "", {}, {}, {}, {}}});
+    testutil::writeFile(path("eleves.txt"), "NOUVEAU\t40000\r\n");
+    start();
+    open(path("source.dbf"));
+    click("Importetous");
+    const QString refused = QStringLiteral("Le numéro %1 ne tient pas dans le champ 'NUMERO' (de -32768 à 32767) : "
+                                           "la fiche n'a pas été ajoutée");
+    EXPECT_EQ(takeBoxes(), refused.arg(32768));
+    showPage(4);
+    open(path("eleves.txt"));
+    setChoice("choixnomeleve", "1");
+    setChoice("choixnumeleve", "2");
+    click("Importe1");
+    EXPECT_EQ(takeBoxes(), refused.arg(40000));
+    EXPECT_EQ(column(cards(basePath("eleves.dbf")), 1), QStringList{"DERNIER"});
+}
+
+// ------------------------------------------------------------------ import from text files
+
+class TextImport : public ImporterTest {
+protected:
+    QString textFile(const QByteArray& bytes) { return testutil::writeFile(path("donnees.txt"), bytes); }
+
+    QStringList shown(const QString& prefix)
+    {
+        QStringList out;
+        for (int k = 1; k <= 20; ++k) {
+            auto l = window->findChild<QLabel*>(prefix + QString::number(k));
+            if (l && !l->isHidden())
+                out << l->text();
+        }
+        return out;
+    }
+};
+
+struct LineCase {
+    QByteArray bytes;
+    QList<QStringList> lines; // fields shown after opening and after each next-line click
+};
+
+class ReadLines : public TextImport, public ::testing::WithParamInterface<LineCase> {};
+
+TEST_P(ReadLines, SplitsEachLineAtItsTabs)
+{
+    const LineCase& c = GetParam();
+    start();
+    showPage(4);
+    open(textFile(c.bytes));
+    for (int i = 0; i < c.lines.size(); ++i) {
+        if (i > 0)
+            click("suivanttxt");
+        QStringList got = shown(QStringLiteral("mottxt")).mid(0, c.lines[i].size());
+        EXPECT_EQ(got, c.lines[i]) << "ligne " << i;
+    }
+    EXPECT_EQ(takeBoxes(), QString());
+}
+
+QByteArray fields(int n)
+{
+    QByteArrayList f;
+    for (int i = 1; i <= n; ++i)
+        f << QByteArray::number(i);
+    return f.join('\t');
+}
+
+QStringList numbers(int from, int to)
+{
+    QStringList out;
+    for (int i = from; i <= to; ++i)
+        out << QString::number(i);
+    return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ReadLines,
+    ::testing::Values(
+        LineCase{fields(25) + "\r\n" + fields(21), {numbers(1, 20), numbers(1, 20)}},
+        LineCase{"sans tabulation\r\na\t\tc", {{"sans tabulation"}, {"a", "", "c"}}},
+        LineCase{"un\r\ndeux\rtrois\r\n", {{"un"}, {"deux"}, {"trois"}, {""}}},
+        LineCase{"un\ndeux\ntrois", {{"un\ndeux\ntrois"}}},
+        LineCase{"\xc9l\xe8ve\x1a" "cach\xe9", {{"Élève"}, {""}}},
+        LineCase{QByteArray(300, 'a') + "\r\nsuite", {{QString(255, 'a')}, {"suite"}}},
+        LineCase{QByteArray(100000, 'b') + "\r\nfin", {{QString(255, 'b')}, {"fin"}}}));
+
+TEST_F(TextImport, ImportAllReadsBeforeItCopies)
+{
+    QByteArray ten;
+    for (int i = 1; i <= 10; ++i)
+        ten += "NOM" + QByteArray::number(i) + "\tPrénom\r\n";
+    start();
+    showPage(4);
+    open(textFile(ten));
+    setChoice("choixnomeleve", "1");
+    click("Importetous");
+    EXPECT_EQ(takeBoxes(), QStringLiteral("IMPORTER DES FICHES ELEVE|FIN DE LA COPIE|9 fiches copiées"));
+    auto got = cards(basePath("eleves.dbf"));
+    QStringList expected;
+    for (int i = 2; i <= 10; ++i)
+        expected << QStringLiteral("NOM%1").arg(i);
+    EXPECT_EQ(column(got, 1), expected);
+    EXPECT_EQ(column(got, 0), numbers(1, 9));
+
+    // Importing the line shown and then the following ones skips the line shown in between.
+    click("debuttxt");
+    click("Importe1");
+    click("Importetous");
+    EXPECT_EQ(takeBoxes(), QStringLiteral("IMPORTER DES FICHES ELEVE|FIN DE LA COPIE|8 fiches copiées"));
+    expected.removeAt(0);
+    expected.prepend(QStringLiteral("NOM1"));
+    got = cards(basePath("eleves.dbf"));
+    EXPECT_EQ(column(got, 1).mid(9), expected);
+    EXPECT_EQ(column(got, 0).mid(9), numbers(10, 18));
+}
+
+struct MappedNumberCase {
+    QByteArray field;
+    QString number;
+};
+
+class MappedNumber : public TextImport, public ::testing::WithParamInterface<MappedNumberCase> {};
+
+TEST_P(MappedNumber, ReadsTheFieldAsAWholeNumber)
+{
+    start();
+    showPage(5);
+    open(textFile("TITRE\t" + GetParam().field + "\r\n"));
+    setChoice("choixnumliv", "2");
+    setChoice("choixtitreliv", "1");
+    click("Importe1");
+    EXPECT_EQ(takeBoxes(), QString());
+    const auto got = cards(basePath("livres.dbf"));
+    ASSERT_EQ(got.size(), 1);
+    EXPECT_EQ(got[0][0], GetParam().number);
+    EXPECT_EQ(got[0][1], QStringLiteral("TITRE"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Fields, MappedNumber,
+                         ::testing::Values(MappedNumberCase{"007", "7"}, MappedNumberCase{" 12", "12"},
+                                           MappedNumberCase{"12a", "0"}, MappedNumberCase{"12 ", "0"},
+                                           MappedNumberCase{"", "0"}, MappedNumberCase{"-5", "-5"}));
+
+struct RefusedMapCase {
+    const char* edit;
+    QString text;
+    QString box;
+};
+
+class RefusedMap : public TextImport, public ::testing::WithParamInterface<RefusedMapCase> {};
+
+TEST_P(RefusedMap, AppendsNothing)
+{
+    start();
+    showPage(5);
+    open(textFile("A\tB\r\nC\r\n"));
+    setChoice(GetParam().edit, GetParam().text);
+    click("Importe1");
+    click("Importetous");
+    const QString box = GetParam().box;
+    EXPECT_EQ(takeBoxes(), box + " / " + box);
+    EXPECT_TRUE(cards(basePath("livres.dbf")).isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Edits, RefusedMap,
+    ::testing::Values(
+        RefusedMapCase{"choixgenreliv", "1", "IMPORTATION DES LIVRES|Indiquez les N° des champs| à copier"},
+        RefusedMapCase{"choixtitreliv", "0", "« 0 » n'est pas un numéro de champ : indiquez un nombre de 1 à 20"},
+        RefusedMapCase{"choixtitreliv", "21", "« 21 » n'est pas un numéro de champ : indiquez un nombre de 1 à 20"},
+        RefusedMapCase{"choixtitreliv", "03", "« 03 » n'est pas un numéro de champ : indiquez un nombre de 1 à 20"},
+        RefusedMapCase{"choixtitreliv", " 3", "«  3 » n'est pas un numéro de champ : indiquez un nombre de 1 à 20"}));
+
+TEST_F(TextImport, LongTextIsCutToTheFieldWidthAndMissingFieldsStayEmpty)
+{
+    start();
+    showPage(6);
+    open(textFile(QByteArray(150, 'S') + "\tBT\t12\r\n"));
+    setChoice("choixmotdoc", "1");
+    setChoice("choixdocumentdoc", "2");
+    setChoice("choixnumdocdoc", "5");
+    click("Importe1");
+    EXPECT_EQ(takeBoxes(), QString());
+    const auto got = cards(basePath("document.dbf"));
+    ASSERT_EQ(got.size(), 1);
+    EXPECT_EQ(got[0], (QStringList{"1", "BT", "", "", QString(50, 'S'), "", ""}));
+}
+
+TEST_F(TextImport, NoLineShownRefusesAndCancelledOpenLeavesNoFile)
+{
+    start();
+    showPage(5);
+    setChoice("choixtitreliv", "1");
+    click("Importe1");
+    EXPECT_EQ(takeBoxes(), QStringLiteral("Aucune ligne du fichier texte n'est affichée sur cette page : "
+                                          "ouvrez d'abord un fichier texte"));
+    open(textFile("UN\r\nDEUX\r\n"));
+    open(QString());
+    click("Button2"); // next line: no text file is open any more
+    EXPECT_FALSE(takeBoxes().isEmpty());
+    EXPECT_TRUE(cards(basePath("livres.dbf")).isEmpty());
+}
+
+TEST_F(TextImport, BinaryFileImportsWithoutHarm)
+{
+    QByteArray junk;
+    for (int i = 0; i < 4000; ++i)
+        junk += char((i * 37 + 11) % 256 == 26 ? 0 : (i * 37 + 11) % 256);
+    start();
+    showPage(6);
+    open(textFile(junk));
+    setChoice("choixmotdoc", "1");
+    setChoice("choixnumdoc", "2");
+    click("Importetous");
+    const QString shown = takeBoxes();
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("IMPORTER DES FICHES DOCUMENT|FIN DE LA COPIE|"))) << shown.toStdString();
+    for (const QStringList& card : cards(basePath("document.dbf")))
+        EXPECT_LE(card[4].size(), 50);
+}
+
+} // namespace
