@@ -1,5 +1,6 @@
 #include "platform/data/Collation.h"
 
+#include <array>
 #include <cstring>
 
 namespace zuk {
@@ -66,6 +67,34 @@ bool special(char16_t c, Builder& b)
     }
 }
 
+// Base letter and accent of the accented Latin letters, looked up once.
+constexpr char16_t kLatinEnd = 0x250;
+
+struct Latin {
+    char16_t base = 0; // lower-case a..z, 0 when the letter does not decompose to one
+    Accent accent = None;
+    bool upper = false;
+};
+
+const std::array<Latin, kLatinEnd>& latin()
+{
+    static const std::array<Latin, kLatinEnd> table = [] {
+        std::array<Latin, kLatinEnd> t{};
+        for (char16_t c = 0x80; c < kLatinEnd; ++c) {
+            const QChar qc(c);
+            if (qc.decompositionTag() != QChar::Canonical)
+                continue;
+            const QString dec = qc.decomposition();
+            const char16_t lower = dec.at(0).toLower().unicode();
+            if (lower < u'a' || lower > u'z')
+                continue;
+            t[c] = {lower, dec.size() > 1 ? accentOf(dec.at(1).unicode()) : None, dec.at(0).isUpper()};
+        }
+        return t;
+    }();
+    return table;
+}
+
 } // namespace
 
 QByteArray frenchSortKey(const QString& text)
@@ -87,6 +116,13 @@ QByteArray frenchSortKey(const QString& text)
         }
         if (special(c, b))
             continue;
+        if (c < kLatinEnd) {
+            const Latin& l = latin()[c];
+            if (l.base) {
+                b.letter(l.base, l.accent, l.upper);
+                continue;
+            }
+        }
         if (qc.decompositionTag() == QChar::Canonical) {
             const QString dec = qc.decomposition();
             const QChar base = dec.at(0);
