@@ -48,8 +48,12 @@ void DBEdit::showField()
         return;
     const Flag loading(m_loading);
     const Field* f = field();
-    setMaxLength(f && f->kind() == FieldKind::Text && f->size() > 0 ? f->size() : kNoLimit);
-    setText(f ? f->displayText() : QString());
+    const int limit = f && f->kind() == FieldKind::Text && f->size() > 0 ? f->size() : kNoLimit;
+    if (limit != maxLength())
+        setMaxLength(limit);
+    const QString shown = f ? f->displayText() : QString();
+    if (shown != text())
+        setText(shown);
     m_modified = false;
     setReadOnly(!m_link.canModify());
 }

@@ -33,6 +33,7 @@ void FieldLink::setFieldName(const QString& name)
     if (name == m_fieldName)
         return;
     m_fieldName = name;
+    m_field = nullptr;
     emit dataChanged();
 }
 
@@ -52,7 +53,11 @@ Field* FieldLink::field() const
     const Dataset* set = dataSet();
     if (!set || !set->isOpen() || m_fieldName.isEmpty())
         return nullptr;
-    return set->findField(m_fieldName);
+    // The field found last time, while it is still this dataset's field at its place.
+    const bool current = m_field && m_field->index() < set->fieldCount() && set->field(m_field->index()) == m_field;
+    if (!current)
+        m_field = set->findField(m_fieldName);
+    return m_field;
 }
 
 bool FieldLink::isEditing() const

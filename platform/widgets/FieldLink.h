@@ -38,6 +38,7 @@ private:
 
     QPointer<DataSource> m_source;
     QString m_fieldName;
+    mutable Field* m_field = nullptr; // found by name, checked at each use
 };
 
 } // namespace zuk
