@@ -2,6 +2,7 @@
 
 #include "platform/core/Exception.h"
 #include "platform/dbase/DbfFile.h"
+#include "platform/dbase/MdxKeeper.h"
 #include "platform/profile/Cp1252.h"
 #include "suite/Layouts.h"
 
@@ -117,6 +118,10 @@ void writeTable(CardTable table, const QString& path, const QList<QVariantList>&
         file.appendRecord(card);
     file.endBatch();
     file.close();
+    // A real base's books and documents carry a production index that the suite's other programs read.
+    const auto tags = suite::tableIndexTags(table);
+    if (!tags.isEmpty())
+        zuk::createProductionIndex(path, tags);
 }
 
 uint32_t rgb(int r, int g, int b)

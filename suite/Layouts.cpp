@@ -40,8 +40,9 @@ QStringList names(const QList<FieldDef>& fields)
     return list;
 }
 
-// Windows ANSI language driver.
-constexpr quint8 kWindows1252 = 0x57;
+// Windows 1252 Western European language driver, as a French base carries: its indexes sort
+// accented letters beside their plain letters.
+constexpr quint8 kWindows1252 = 0x58;
 
 } // namespace
 
@@ -134,6 +135,28 @@ QList<zuk::ColumnDef> tableColumns(CardTable table)
 void createTable(CardTable table, const QString& path)
 {
     zuk::DbfFile::create(path, tableColumns(table), kWindows1252);
+}
+
+QList<zuk::MdxTagDef> tableIndexTags(CardTable table)
+{
+    auto tag = [](const char* name, const char* field) {
+        zuk::MdxTagDef t;
+        t.name = QString::fromLatin1(name);
+        t.field = QString::fromLatin1(field);
+        return t;
+    };
+    switch (table) {
+    case CardTable::Livres:
+        return {tag("NUMEROLIV", "NUMERO"), tag("TITRE", "TITRE"), tag("AUTEUR", "AUTEUR"),
+                tag("EDITEUR", "EDITEUR"), tag("GENRE", "GENRE"), tag("NIVEAU", "NIVEAU")};
+    case CardTable::Document:
+        return {tag("NUMINVENT", "NUMINVENT"), tag("NUMERO", "NUMERO"), tag("DOCUMENT", "DOCUMENT"),
+                tag("SUJET", "SUJET"), tag("CODEMICRO", "CODEMICRO")};
+    case CardTable::Eleves:
+    case CardTable::Lecteur:
+        break;
+    }
+    return {};
 }
 
 } // namespace suite

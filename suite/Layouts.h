@@ -3,6 +3,7 @@
 // the columns to create them with.
 #include "platform/data/Field.h"
 #include "platform/dbase/DbfFile.h"
+#include "platform/dbase/MdxFile.h"
 
 #include <QList>
 #include <QString>
@@ -28,5 +29,9 @@ QList<zuk::FieldDef> declaredFields(Program program, CardTable table);
 QList<zuk::ColumnDef> tableColumns(CardTable table);
 // Creates an empty table in Windows 1252, without index.
 void createTable(CardTable table, const QString& path);
+
+// The tags of a base's production index: "NUMEROLIV" on NUMERO and one tag per sorted field of
+// `livres`, one per sorted field of `document`; none for pupils and loans.
+QList<zuk::MdxTagDef> tableIndexTags(CardTable table);
 
 } // namespace suite

@@ -2,6 +2,7 @@
 
 #include "platform/core/Exception.h"
 #include "platform/data/Table.h"
+#include "platform/dbase/MdxKeeper.h"
 #include "suite/Layouts.h"
 #include "suite/Zuksyst.h"
 
@@ -66,7 +67,9 @@ TEST_F(DemoSuite, TheCurrentBaseOpensWithEveryProgramsLayouts)
             EXPECT_EQ(openAndCount(table, r.path, fields), r.cards) << r.path.toStdString();
         }
     }
-    EXPECT_TRUE(QDir(path("demo")).entryList({"*.mdx", "*.MDX"}, QDir::Files).isEmpty()) << "no production index";
+    // Books and documents carry a production index, as in a real base; pupils and loans none.
+    EXPECT_EQ(QDir(path("demo")).entryList({"*.mdx", "*.MDX"}, QDir::Files, QDir::Name),
+              (QStringList{QStringLiteral("document.mdx"), QStringLiteral("livres.mdx")}));
 }
 
 TEST_F(DemoSuite, CardsAreFrenchAndLoansHaveDates)
@@ -115,4 +118,32 @@ TEST_F(DemoSuite, AnExistingSuiteIsNeverOverwritten)
     const QByteArray before = testutil::readFile(path("ZUK2.INI"));
     EXPECT_THROW(demo::writeDemoSuite(dir->path()), zuk::Exception);
     EXPECT_EQ(testutil::readFile(path("ZUK2.INI")), before);
+}
+
+TEST(DemoIndexes, CardsPostedToTheDemoBaseReachEveryTag)
+{
+    QTemporaryDir tmp;
+    demo::writeDemoSuite(tmp.path());
+    const QString books = QDir(tmp.path()).filePath(QStringLiteral("demo/livres.dbf"));
+    {
+        zuk::Table table;
+        const int before = openAndCount(table, books, suite::declaredFields(Program::Import, CardTable::Livres));
+        table.append();
+        table.fieldByName(QStringLiteral("NUMERO"))->setAsString(QString::number(before + 1));
+        table.fieldByName(QStringLiteral("TITRE"))->setAsString(QStringLiteral("ÉTÉ INDIEN"));
+        table.post();
+        table.close();
+    }
+    zuk::DbfFile file;
+    file.open(books, zuk::DbfFile::OpenMode::ReadOnly);
+    const QString mdx = zuk::productionIndexPath(books);
+    ASSERT_FALSE(mdx.isEmpty());
+    zuk::MdxFile index(mdx, zuk::mdxColumns(file), file.languageDriver(), false);
+    EXPECT_EQ(index.tagCount(), 6);
+    EXPECT_TRUE(index.holdsRecords(file.recordCount()));
+    const int numero = index.tagIndex(QStringLiteral("NUMEROLIV"));
+    ASSERT_GE(numero, 0);
+    const auto found = index.find(numero, index.keyOf(numero, file.rawRecord(file.recordCount() - 1)));
+    ASSERT_TRUE(found.has_value());
+    EXPECT_EQ(*found, file.recordCount()); // 1-based record number of the new card
 }
