@@ -1,4 +1,4 @@
-#include "platform/dbase/CodePage.h"
+#include "platform/core/CodePage.h"
 
 #include <QStringDecoder>
 #include <QStringEncoder>

@@ -17,7 +17,7 @@ constexpr qint64 kChunk = 64 * 1024;
 
 } // namespace
 
-TextFile::TextFile() : m_decoder("windows-1252") {}
+TextFile::TextFile() : m_codePage(CodePage::byNumber(1252)) {}
 
 TextFile::~TextFile() = default;
 
@@ -105,7 +105,7 @@ QString TextFile::readLine()
             ++m_pos;
         break;
     }
-    return m_decoder.decode(line);
+    return m_codePage.decode(line);
 }
 
 bool TextFile::atEnd()

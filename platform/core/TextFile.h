@@ -4,7 +4,7 @@
 // first 255 characters of a line count.
 #include <QByteArray>
 #include <QString>
-#include <QStringDecoder>
+#include "platform/core/CodePage.h"
 #include <memory>
 
 class QFile;
@@ -45,7 +45,7 @@ private:
     QByteArray m_buffer;
     qsizetype m_pos = 0;
     bool m_ended = false; // Ctrl-Z met, or physical end
-    QStringDecoder m_decoder;
+    CodePage m_codePage;
 };
 
 } // namespace zuk

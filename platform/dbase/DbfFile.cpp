@@ -1,7 +1,7 @@
 #include "platform/dbase/DbfFile.h"
 
 #include "platform/core/Exception.h"
-#include "platform/dbase/CodePage.h"
+#include "platform/core/CodePage.h"
 #include "platform/dbase/IndexKeeper.h"
 #include "platform/dbase/MemoFile.h"
 
