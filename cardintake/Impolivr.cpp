@@ -365,8 +365,14 @@ void TImporter::applyColours()
     ui->Panel1->update(); // painted by the event filter, so that its buttons keep their colours
     for (zuk::Edit* e : findChildren<zuk::Edit*>())
         colourBox(e, couleurtexte, couleurboite);
-    for (zuk::DBEdit* e : findChildren<zuk::DBEdit*>())
+    for (zuk::DBEdit* e : findChildren<zuk::DBEdit*>()) {
         colourBox(e, couleurtexte, couleurboite);
+        // Opaque over the colour it stands on, so that a repaint does not paint what is below.
+        QPalette pal = e->palette();
+        pal.setColor(QPalette::Window, e->parentWidget()->palette().color(QPalette::Window));
+        e->setPalette(pal);
+        e->setAutoFillBackground(true);
+    }
     for (zuk::DBText* t : findChildren<zuk::DBText*>()) {
         colourBox(t, couleurtexte, couleurboite);
         t->setAutoFillBackground(true);

@@ -13,7 +13,7 @@ int main(int argc, char** argv)
     InitDrawutil();
     zuk::setApplicationTitle(QStringLiteral("Importer les livres"));
     auto* Importer = new TImporter;
-    Importer->adjustSize();
+    Importer->resize(Importer->size().expandedTo(Importer->minimumSizeHint()));
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         Importer->setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, Importer->size(),
                                                   screen->availableGeometry()));

@@ -1,0 +1,198 @@
+// Import of 10,000 books through the import window (all the selection, repaints included) and of
+// a 10,000-line text file, each against the data layer's own append of the same cards.
+#include "cardintake/Impolivr.h"
+#include "platform/data/Field.h"
+#include "platform/data/Table.h"
+#include "platform/dbase/DbfFile.h"
+#include "platform/widgets/SpeedButton.h"
+#include "suite/Layouts.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+constexpr int cardCount = 10000;
+
+const QList<zuk::ColumnDef> livresColumns = {
+    {"NUMERO", 'N', 8, 0}, {"TITRE", 'C', 100},  {"AUTEUR", 'C', 30},  {"EDITEUR", 'C', 30},
+    {"GENRE", 'C', 10},    {"NIVEAU", 'C', 10},  {"MOTCLE1", 'C', 15}, {"MOTCLE2", 'C', 15},
+    {"MOTCLE3", 'C', 15},  {"MOTCLE4", 'C', 15}, {"ETAT", 'C', 10},    {"ACHAT", 'C', 10}};
+const QList<zuk::ColumnDef> elevesColumns = {
+    {"NUMERO", 'N', 6, 0}, {"NOM", 'C', 30},    {"PRENOM", 'C', 30}, {"CLASSE", 'C', 10},
+    {"LIVRE1", 'C', 10},   {"LIVRE2", 'C', 10}, {"LIVRE3", 'C', 10}, {"LIVRE4", 'C', 10}};
+const QList<zuk::ColumnDef> documentColumns = {
+    {"NUMINVENT", 'N', 8, 0}, {"DOCUMENT", 'C', 5},  {"NUMERO", 'C', 10},   {"CODEICEM", 'C', 4},
+    {"SUJET", 'C', 50},       {"CODEMICRO", 'C', 6}, {"NIVEAUMIC", 'C', 10}};
+const QList<zuk::ColumnDef> lecteurColumns = {
+    {"NUMELEVE", 'N', 6, 0}, {"NOM", 'C', 30},    {"PRENOM", 'C', 30}, {"CLASSE", 'C', 10},
+    {"LIVRE", 'C', 10},      {"GENRE", 'C', 10},  {"TITRE", 'C', 30},  {"NIVEAU", 'C', 10},
+    {"EMPRUNT", 'D', 8},     {"DUREE", 'N', 6, 0}, {"HEURE", 'C', 8}};
+
+QString titleOf(int i) { return QStringLiteral("LIVRE NUMERO %1").arg(i); }
+
+void emptyTable(const QString& path, const QList<zuk::ColumnDef>& columns)
+{
+    QFile::remove(path);
+    zuk::DbfFile::create(path, columns);
+}
+
+// Answers the next modal box: the file dialog with `file`, any other box by closing it. A dialog
+// answered before its exec() loop runs is ended again once it does.
+void answer(const QString& file)
+{
+    auto timer = new QTimer(qApp);
+    timer->setInterval(1);
+    QObject::connect(timer, &QTimer::timeout, [timer, file] {
+        auto m = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!m)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        if (auto d = qobject_cast<QFileDialog*>(m)) {
+            d->selectFile(file);
+            if (auto name = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+                name->setText(file);
+        }
+        m->accept();
+        auto again = new QTimer(qApp);
+        again->setInterval(20);
+        QPointer<QDialog> guard(m);
+        QObject::connect(again, &QTimer::timeout, [guard, again] {
+            if (!guard) {
+                again->stop();
+                again->deleteLater();
+            } else if (!guard->isVisible()) {
+                guard->done(QDialog::Accepted);
+            }
+        });
+        again->start();
+    });
+    timer->start();
+}
+
+double timed(const std::function<void()>& work)
+{
+    QElapsedTimer t;
+    t.start();
+    work();
+    return double(t.nsecsElapsed()) / 1e9;
+}
+
+// The data layer alone: append the same books to a fresh table.
+double bareAppend(const QString& path, bool fromText)
+{
+    emptyTable(path, livresColumns);
+    zuk::Table table;
+    table.setDeclaredFields(suite::declaredFields(suite::Program::Import, suite::CardTable::Livres));
+    table.setFileName(path);
+    table.open();
+    return timed([&] {
+        for (int i = 1; i <= cardCount; ++i) {
+            table.append();
+            table.fieldByName(QStringLiteral("NUMERO"))->setAsString(QString::number(i));
+            table.fieldByName(QStringLiteral("TITRE"))->setAsString(titleOf(i));
+            table.fieldByName(QStringLiteral("AUTEUR"))->setAsString(QStringLiteral("AUTEUR"));
+            table.fieldByName(QStringLiteral("GENRE"))->setAsString(QStringLiteral("ROM"));
+            if (!fromText) {
+                table.fieldByName(QStringLiteral("EDITEUR"))->setAsString(QStringLiteral("EDITEUR"));
+                table.fieldByName(QStringLiteral("NIVEAU"))->setAsString(QStringLiteral("CM1"));
+                table.fieldByName(QStringLiteral("MOTCLE1"))->setAsString(QStringLiteral("MOT"));
+            }
+            table.post();
+        }
+        table.close();
+    });
+}
+
+void click(TImporter& w, const char* name)
+{
+    w.findChild<QAbstractButton*>(QLatin1String(name))->click();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QTemporaryDir dir;
+    qputenv("ZUK11_DIR", dir.path().toLocal8Bit());
+    QDir::setCurrent(dir.path());
+    QFile ini(dir.filePath(QStringLiteral("ZUK2.INI")));
+    ini.open(QIODevice::WriteOnly);
+    ini.write("[General]\r\nEcole=Banc d'essai\r\nBase=Essai\r\n[Bases]\r\nEssai=base\r\n");
+    ini.close();
+    QDir(dir.path()).mkpath(QStringLiteral("base"));
+    const QString base = dir.filePath(QStringLiteral("base/"));
+    emptyTable(base + "livres.dbf", livresColumns);
+    emptyTable(base + "eleves.dbf", elevesColumns);
+    emptyTable(base + "document.dbf", documentColumns);
+    emptyTable(base + "lecteur.dbf", lecteurColumns);
+
+    // Source base of books and text file of the same books.
+    const QString source = dir.filePath(QStringLiteral("source.dbf"));
+    {
+        emptyTable(source, livresColumns);
+        zuk::DbfFile f;
+        f.open(source);
+        f.beginBatch();
+        for (int i = 1; i <= cardCount; ++i)
+            f.appendRecord({i, titleOf(i), "AUTEUR", "EDITEUR", "ROM", "CM1", "MOT"});
+        f.endBatch();
+    }
+    const QString text = dir.filePath(QStringLiteral("livres.txt"));
+    {
+        QFile f(text);
+        f.open(QIODevice::WriteOnly);
+        f.write("entete\r\n"); // the run starts after the line shown
+        for (int i = 1; i <= cardCount; ++i)
+            f.write(QStringLiteral("%1\t%2\tAUTEUR\tROM\r\n").arg(i).arg(titleOf(i)).toLatin1());
+    }
+
+    const double bareBase = bareAppend(dir.filePath(QStringLiteral("bare1.dbf")), false);
+    const double bareText = bareAppend(dir.filePath(QStringLiteral("bare2.dbf")), true);
+
+    TImporter window;
+    window.show();
+    QApplication::processEvents();
+
+    window.findChild<QAbstractButton*>(QStringLiteral("onglet1"))->click();
+    answer(source);
+    click(window, "Ouvrir");
+    const double windowBase = timed([&] {
+        answer(QString()); // the end message
+        click(window, "Importetous");
+    });
+
+    // The text's books follow the 10,000 imported above in the same table.
+    window.findChild<QAbstractButton*>(QStringLiteral("onglet5"))->click();
+    answer(text);
+    click(window, "Ouvrir");
+    for (auto [edit, value] : {std::pair{"choixnumliv", "1"}, {"choixtitreliv", "2"}, {"choixauteurliv", "3"},
+                               {"choixgenreliv", "4"}})
+        window.findChild<QLineEdit*>(QLatin1String(edit))->setText(QLatin1String(value));
+    const double windowText = timed([&] {
+        answer(QString());
+        click(window, "Importetous");
+    });
+
+    std::printf("%-36s %10s %10s %8s\n", "import of 10,000 books", "window s", "append s", "ratio");
+    std::printf("%-36s %10.3f %10.3f %8.2f\n", "from another base (Importetous)", windowBase, bareBase,
+                windowBase / bareBase);
+    std::printf("%-36s %10.3f %10.3f %8.2f\n", "from a text file (Importetous)", windowText, bareText,
+                windowText / bareText);
+    return 0;
+}
