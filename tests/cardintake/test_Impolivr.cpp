@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QLabel>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QPointer>
 #include <QStackedWidget>
@@ -167,7 +168,7 @@ protected:
                             "[General]\r\nEcole=Ecole des Tilleuls\r\nBase=Essai\r\n"
                             "couleur1=0\r\ncouleur2=16777215\r\ncouleur3=12632256\r\ncouleur4=8421504\r\n"
                             "[Bases]\r\nEssai="
-                                + folder.toLatin1() + "\r\n");
+                                + folder.toLatin1() + "\r\nAutre=autre\r\n");
     }
 
     QString basePath(const QString& name) const { return dir.filePath(QStringLiteral("base/") + name); }
@@ -191,7 +192,7 @@ protected:
         boxTimer->setInterval(5);
         QObject::connect(boxTimer.get(), &QTimer::timeout, [this] {
             QWidget* m = testutil::activeModal();
-            if (!m || qobject_cast<QFileDialog*>(m))
+            if (!m || qobject_cast<QFileDialog*>(m) || m->objectName() == QLatin1String("choixBase"))
                 return;
             boxes << boxText(m);
             closeBox(m);
@@ -291,6 +292,37 @@ TEST_F(ImporterTest, MissingBooksTableGivesOneErrorAndTheWindowStillOpens)
     ASSERT_TRUE(window->isVisible());
     EXPECT_EQ(child<QLabel>("Labelbaseeleve")->text(), QStringLiteral("Essai")); // set again on show
     EXPECT_NE(child<QLabel>("basetxt")->text(), QStringLiteral("Essai"));
+}
+
+TEST_F(ImporterTest, ChangeOfBaseStopsAtTheTableThatIsRefused)
+{
+    makeTable(basePath("livres.dbf"), livresColumns, {book(1, "ICI")});
+    QDir(dir.path()).mkpath(QStringLiteral("autre"));
+    makeTable(path("autre/livres.dbf"), livresColumns, {book(1, "AILLEURS")});
+    makeTable(path("autre/eleves.dbf"), elevesColumns.mid(0, 4)); // no LIVRE1 to LIVRE4
+    makeTable(path("autre/document.dbf"), documentColumns);
+    makeTable(path("autre/lecteur.dbf"), lecteurColumns);
+    start();
+    auto chooseOther = [] {
+        testutil::answerNextModal([](QWidget* box) {
+            box->findChild<QListWidget*>(QStringLiteral("bases"))->setCurrentRow(1);
+            box->findChild<QAbstractButton*>(QStringLiteral("choisir"))->click();
+        }, 60000);
+    };
+    chooseOther();
+    click("Btnchoibase");
+    EXPECT_EQ(takeBoxes(), QStringLiteral("Champ 'LIVRE1' non trouvé"));
+    EXPECT_EQ(child<zuk::DBEdit>("titrelivres")->text(), QStringLiteral("ICI"));
+    EXPECT_EQ(child<QLabel>("Labelbaselivre")->text(), QStringLiteral("Essai"));
+
+    makeTable(path("autre/eleves.dbf"), elevesColumns);
+    chooseOther();
+    click("Btnchoibase");
+    EXPECT_EQ(takeBoxes(), QString());
+    EXPECT_EQ(child<zuk::DBEdit>("titrelivres")->text(), QStringLiteral("AILLEURS"));
+    for (const char* label : {"Labelbaseeleve", "basetxt", "Labelbaselivre", "baselivtxt", "Labeldoc", "Labeldoctxt",
+                              "Labelbaselecteur"})
+        EXPECT_EQ(child<QLabel>(label)->text(), QStringLiteral("Autre")) << label;
 }
 
 TEST_F(ImporterTest, QuitButtonClosesTheWindow)
@@ -399,6 +431,25 @@ TEST_F(ImporterTest, LoanSourceWithFewerFieldsLeavesTheRestEmpty)
     EXPECT_EQ(got[0][0], QStringLiteral("7"));
     EXPECT_EQ(got[0][1], QString(30, QLatin1Char('x'))); // cut to the width of NOM
     EXPECT_EQ(got[0][2], QString());
+}
+
+TEST_F(ImporterTest, FailedCardEndsTheRunAndKeepsTheCardsBefore)
+{
+    QList<ColumnDef> wide = lecteurColumns;
+    wide[0].length = 8; // NUMELEVE wider than the base's column
+    makeTable(path("prets.dbf"), wide,
+              {{1, "UN", {}, {}, {}, {}, {}, {}, {}, {}, {}}, {1234567, "DEUX", {}, {}, {}, {}, {}, {}, {}, {}, {}},
+               {3, "TROIS", {}, {}, {}, {}, {}, {}, {}, {}, {}}});
+    start();
+    showPage(3);
+    open(path("prets.dbf"));
+    click("Importetous");
+    const QString shown = takeBoxes();
+    EXPECT_FALSE(shown.isEmpty());
+    EXPECT_FALSE(shown.contains(QStringLiteral("FIN DE LA COPIE")));
+    EXPECT_EQ(column(cards(basePath("lecteur.dbf")), 1), QStringList{"UN"});
+    // The card that failed is still offered, with the one after it.
+    EXPECT_EQ(child<QLabel>("impnomlecteur")->text(), QStringLiteral("DEUX"));
 }
 
 TEST_F(ImporterTest, ImportOneCardMakesTheNextCurrent)
@@ -764,6 +815,37 @@ TEST_F(TextImport, NoLineShownRefusesAndCancelledOpenLeavesNoFile)
     click("Button2"); // next line: no text file is open any more
     EXPECT_FALSE(takeBoxes().isEmpty());
     EXPECT_TRUE(cards(basePath("livres.dbf")).isEmpty());
+}
+
+TEST_F(TextImport, BlankLineMakesACardWithEmptyFields)
+{
+    start();
+    showPage(4);
+    open(textFile("Martin\t4\r\n\r\nZo\xe9\t6"));
+    setChoice("choixnomeleve", "1");
+    setChoice("choixnumeleve", "2");
+    for (int i = 0; i < 4; ++i)
+        click("Importe1");
+    EXPECT_EQ(takeBoxes(), QString());
+    const auto got = cards(basePath("eleves.dbf"));
+    EXPECT_EQ(column(got, 0), (QStringList{"4", "0", "6", "0"}));
+    EXPECT_EQ(column(got, 1), (QStringList{"Martin", "", "Zoé", ""})); // the last one past the end
+}
+
+TEST_F(TextImport, MissingFileLeavesNoFileOpen)
+{
+    start();
+    showPage(6);
+    open(path("absent.txt"));
+    EXPECT_FALSE(takeBoxes().isEmpty());
+    click("Button4");
+    EXPECT_FALSE(takeBoxes().isEmpty());
+    click("Button3"); // back to the start needs an open file
+    EXPECT_FALSE(takeBoxes().isEmpty());
+    testutil::writeFile(path("absent.txt"), "TROUVE\r\n");
+    open(path("absent.txt"));
+    EXPECT_EQ(takeBoxes(), QString());
+    EXPECT_EQ(child<QLabel>("Doctxt1")->text(), QStringLiteral("TROUVE"));
 }
 
 TEST_F(TextImport, BinaryFileImportsWithoutHarm)
