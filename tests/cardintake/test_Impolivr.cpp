@@ -3,6 +3,7 @@
 #include "cardintake/Impolivr.h"
 #include "common/TestUtil.h"
 #include "controls/Toggler.h"
+#include "demo/DemoSuite.h"
 #include "platform/app/Application.h"
 #include "platform/dbase/DbfFile.h"
 #include "platform/widgets/Clock.h"
@@ -864,5 +865,55 @@ TEST_F(TextImport, BinaryFileImportsWithoutHarm)
     for (const QStringList& card : cards(basePath("document.dbf")))
         EXPECT_LE(card[4].size(), 50);
 }
+
+// ------------------------------------------------------------------ the demo's sample sources
+
+struct DemoCase {
+    int page;
+    QString file;
+    QStringList mapEdits; // field-number edits given 1, 2, 3 ... in this order
+    QString message;
+};
+
+class DemoSources : public ImporterTest, public ::testing::WithParamInterface<DemoCase> {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        demo::writeDemoSuite(dir.filePath(QStringLiteral("suite")), {5, 5, 5, 5}, {4, 3, 3, 2});
+        qputenv("ZUK11_DIR", dir.filePath(QStringLiteral("suite")).toLocal8Bit());
+        QDir::setCurrent(dir.filePath(QStringLiteral("suite")));
+    }
+};
+
+TEST_P(DemoSources, ImportWithoutAnError)
+{
+    const DemoCase& c = GetParam();
+    start();
+    EXPECT_EQ(takeBoxes(), QString());
+    showPage(c.page);
+    open(dir.filePath(QStringLiteral("suite/import/")) + c.file);
+    for (int i = 0; i < c.mapEdits.size(); ++i)
+        setChoice(qPrintable(c.mapEdits[i]), QString::number(i + 1));
+    click("Importetous");
+    EXPECT_EQ(takeBoxes(), c.message);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, DemoSources,
+    ::testing::Values(
+        DemoCase{0, "eleves.dbf", {}, "IMPORTER DES ELEVES|FIN DE LA COPIE|3 fiches copiées"},
+        DemoCase{1, "livres.dbf", {}, "IMPORTER DES LIVRES|FIN DE LA COPIE|4 fiches copiées"},
+        DemoCase{2, "document.dbf", {}, "IMPORTER DES FICHES DOCUMENT|FIN DE LA COPIE|3 fiches copiées"},
+        DemoCase{3, "lecteur.dbf", {}, "IMPORTER DES FICHES LECTEUR|FIN DE LA COPIE|2 fiches copiées"},
+        DemoCase{4, "eleves.txt", {"choixnomeleve", "choixprenomeleve", "choixclasseeleve", "choixnumeleve"},
+                 "IMPORTER DES FICHES ELEVE|FIN DE LA COPIE|2 fiches copiées"},
+        DemoCase{5, "livres.txt",
+                 {"choixnumliv", "choixtitreliv", "choixauteurliv", "choixediteurliv", "choixgenreliv", "choixniveauliv",
+                  "choixmot1liv", "choixmot2liv", "choixmot3liv", "choixmot4liv", "choixetatliv", "choixachatliv"},
+                 "IMPORTER DES FICHES LIVRE|FIN DE LA COPIE|3 fiches copiées"},
+        DemoCase{6, "documents.txt",
+                 {"choixnumdoc", "choixmotdoc", "choixdocumentdoc", "choixnumdocdoc", "choisthemedoc", "choixsousthemedoc"},
+                 "IMPORTER DES FICHES DOCUMENT|FIN DE LA COPIE|2 fiches copiées"}));
 
 } // namespace
