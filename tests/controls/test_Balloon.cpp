@@ -1,0 +1,3 @@
+#include "controls/Balloon.h"
+#include <gtest/gtest.h>
+TEST(Balloon, Builds) { SUCCEED(); }
