@@ -406,7 +406,6 @@ void TBalloonHintWindow::ActivateBalloon(const QRect&, const QString& hint)
     captureBehind(r.toQRect());
     move(r.left, r.top);
     show();
-    raise();
     update();
     if (!regions) {
         installHook();

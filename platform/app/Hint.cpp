@@ -187,7 +187,6 @@ void HintWindow::activateHint(const QRect& rect, const QString& hint)
     setCaption(hintLines(hint));
     setGeometry(rect);
     show();
-    raise();
     update();
 }
 
