@@ -5,9 +5,11 @@
 #include "controls/Toggler.h"
 #include "demo/DemoSuite.h"
 #include "platform/app/Application.h"
+#include "platform/app/Help.h"
 #include "platform/dbase/DbfFile.h"
 #include "platform/widgets/Clock.h"
 #include "platform/widgets/DBEdit.h"
+#include "platform/widgets/DBNavigator.h"
 #include "platform/widgets/Edit.h"
 #include "platform/widgets/SpeedButton.h"
 
@@ -15,6 +17,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFileDialog>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QMessageBox>
@@ -111,34 +114,40 @@ QString boxText(QWidget* box)
     return m->text();
 }
 
-// Ends a modal dialog. A dialog answered while it is still being shown, before its exec() loop
-// runs, would wait forever: end it again once that loop runs, until the dialog is gone.
-void finish(QDialog* dialog, int result)
+// Ends a modal dialog with `answer`. A dialog answered while it is still being shown, before its
+// exec() loop runs, would wait forever: answer again once that loop runs, until the dialog is gone.
+void finish(QDialog* dialog, std::function<void(QDialog*)> answer)
 {
     QPointer<QDialog> d(dialog);
-    if (result == QDialog::Accepted)
-        dialog->accept(); // a file dialog takes the chosen name here
-    else
-        dialog->done(result);
+    answer(dialog);
     auto again = new QTimer;
     again->setInterval(20);
-    QObject::connect(again, &QTimer::timeout, [d, result, again] {
+    QObject::connect(again, &QTimer::timeout, [d, answer, again] {
         if (!d) {
             again->stop();
             again->deleteLater();
         } else if (!d->isVisible()) {
-            d->done(result);
+            answer(d);
         }
     });
     again->start();
 }
 
+// Closes a box as its default answer, "Oui" when it asks.
 void closeBox(QWidget* box)
 {
-    if (auto d = qobject_cast<QDialog*>(box))
-        finish(d, QDialog::Accepted);
-    else
+    auto d = qobject_cast<QDialog*>(box);
+    if (!d) {
         box->close();
+        return;
+    }
+    finish(d, [](QDialog* d) {
+        auto m = qobject_cast<QMessageBox*>(d);
+        if (QAbstractButton* yes = m ? m->button(QMessageBox::Yes) : nullptr)
+            yes->click();
+        else
+            d->accept();
+    });
 }
 
 class ImporterTest : public ::testing::Test {
@@ -215,7 +224,13 @@ protected:
     {
         auto e = child<QLineEdit>(edit);
         e->clear();
-        QTest::keyClicks(e, text);
+        e->setFocus();
+        for (QChar ch : text) { // keyClicks() takes ASCII only
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+            QApplication::sendEvent(e, &press);
+            QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+            QApplication::sendEvent(e, &release);
+        }
     }
     void setChoice(const char* edit, const QString& text) { child<QLineEdit>(edit)->setText(text); }
     void light(const char* led) { child<TLEDRadioButton>(led)->SetChecked(true); }
@@ -227,14 +242,14 @@ protected:
             auto d = qobject_cast<QFileDialog*>(w);
             ASSERT_NE(d, nullptr);
             if (file.isEmpty()) {
-                finish(d, QDialog::Rejected);
+                finish(d, [](QDialog* d) { d->reject(); });
                 return;
             }
             d->selectFile(file);
             // selectFile() leaves the name edit alone while it has the focus
             if (auto name = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
                 name->setText(file);
-            finish(d, QDialog::Accepted);
+            finish(d, [](QDialog* d) { d->accept(); }); // a file dialog takes the chosen name here
         }, 60000);
         click("Ouvrir");
     }
@@ -282,6 +297,62 @@ TEST_F(ImporterTest, StartsOnPupilsPageWithTablesAtTheirLastCard)
     EXPECT_EQ(clock->showMode(), zuk::Clock::scAnalog);
     window->ClockClick();
     EXPECT_EQ(clock->showMode(), zuk::Clock::scDigital);
+}
+
+TEST_F(ImporterTest, F1InTheNotebookOpensTheHelpAtItsContext)
+{
+    testutil::writeFile(path("zuk11v22.hlp"), "aide");
+    QStringList asked;
+    zuk::setHelpViewer([&asked](const QString& file, int context) {
+        asked << QFileInfo(file).fileName() + QLatin1Char('#') + QString::number(context);
+        return true;
+    });
+    start();
+    showPage(1);
+    auto criterion = child<QLineEdit>("Pourselection");
+    criterion->setFocus();
+    QTest::keyClick(criterion, Qt::Key_F1);
+    EXPECT_EQ(asked, QStringList{"zuk11v22.hlp#1012"});
+    zuk::setHelpViewer({});
+}
+
+// The scheme colours the listed kinds only; the tool bar's buttons keep their own colours.
+TEST_F(ImporterTest, ColourSchemeTouchesOnlyTheListedKinds)
+{
+    start();
+    const QColor text(0, 0, 0), box(0xc0, 0xc0, 0xc0), grid(0x80, 0x80, 0x80);
+    EXPECT_EQ(child<zuk::DBEdit>("titrelivres")->palette().color(QPalette::Base), box);
+    EXPECT_EQ(child<zuk::DBEdit>("titrelivres")->palette().color(QPalette::Text), text);
+    EXPECT_EQ(child<QLabel>("imptitrelivres")->palette().color(QPalette::Window), box);
+    EXPECT_EQ(child<QLineEdit>("choixtitreliv")->palette().color(QPalette::Base), box);
+    EXPECT_EQ(child("Clock")->palette().color(QPalette::Window), grid);
+    EXPECT_EQ(child<TLEDRadioButton>("Checkgenre")->LitColor(), TColor(0x808080));
+    EXPECT_EQ(child<TLEDRadioButton>("Checkgenre")->UnlitColor(), TColor(0xc0c0c0));
+    EXPECT_NE(child("Ouvrir")->palette().color(QPalette::Button), grid);
+    EXPECT_NE(child("debuttxt")->palette().color(QPalette::Button), box);
+    const QImage panel = child("Panel1")->grab().toImage();
+    EXPECT_EQ(QColor(panel.pixel(panel.width() / 2, panel.height() - 4)), grid);
+}
+
+TEST_F(ImporterTest, CapitalsOnEntryWhereTheWindowAsksForThem)
+{
+    makeTable(basePath("livres.dbf"), livresColumns, {book(1, "A")});
+    makeTable(basePath("eleves.dbf"), elevesColumns, {{1, "a", {}, {}, {}, {}, {}, {}}});
+    start();
+    const struct {
+        int page;
+        const char* edit;
+        QString expected;
+    } cases[] = {
+        {0, "selecteleve", "ÉCOLE"},   {1, "Pourselection", "ÉCOLE"}, {2, "selectdoc", "ÉCOLE"},
+        {3, "selectlecteur", "ÉCOLE"}, {1, "titrelivres", "ÉCOLE"},   {5, "motcle1livtxt", "ÉCOLE"},
+        {0, "nomeleve", "école"},      {4, "choixnomeleve", "école"},  {5, "choixtitreliv", "école"},
+    };
+    for (const auto& c : cases) {
+        showPage(c.page);
+        type(c.edit, QStringLiteral("école"));
+        EXPECT_EQ(child<QLineEdit>(c.edit)->text(), c.expected) << c.edit;
+    }
 }
 
 TEST_F(ImporterTest, MissingBooksTableGivesOneErrorAndTheWindowStillOpens)
@@ -459,14 +530,20 @@ TEST_F(ImporterTest, ImportOneCardMakesTheNextCurrent)
     start();
     showPage(1);
     open(path("source.dbf"));
-    child<QAbstractButton>("onglet1"); // keep page
-    window->findChild<QWidget*>(QStringLiteral("navimport"));
-    // move to the second card with the source navigator's data set
     auto title = child<QLabel>("imptitrelivres");
     EXPECT_EQ(title->text(), QStringLiteral("UN"));
+    child<zuk::DBNavigator>("navimport")->btnClick(zuk::NavButton::Next);
     click("Importe1");
-    EXPECT_EQ(title->text(), QStringLiteral("DEUX"));
-    EXPECT_EQ(column(cards(basePath("livres.dbf")), 1), QStringList{"UN"});
+    EXPECT_EQ(title->text(), QStringLiteral("TROIS"));
+    EXPECT_EQ(column(cards(basePath("livres.dbf")), 1), QStringList{"DEUX"});
+    // The navigator's delete drops a card from the selection, never from the source file.
+    answerBoxes();
+    child<zuk::DBNavigator>("navimport")->btnClick(zuk::NavButton::Delete);
+    takeBoxes();
+    EXPECT_EQ(title->text(), QStringLiteral("UN"));
+    EXPECT_EQ(cards(path("source.dbf")).size(), 3);
+    click("Importetous");
+    EXPECT_EQ(takeBoxes(), QStringLiteral("IMPORTER DES LIVRES|FIN DE LA COPIE|1 fiches copiées"));
 }
 
 struct OpenCase {
