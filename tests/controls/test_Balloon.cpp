@@ -439,6 +439,10 @@ TEST_F(BalloonHintTest, ActivationSwitchesTheHintWindowClass)
     EXPECT_EQ(zuk::hintWindowClass(), &zuk::newHintWindow<zuk::HintWindow>);
     ASSERT_NE(zuk::hintWindow(), nullptr);
     EXPECT_EQ(balloon(), nullptr);
+    // Hints then show in the plain window.
+    EXPECT_TRUE(hintDue({300, 200}));
+    EXPECT_TRUE(zuk::hintWindow()->isVisible());
+    EXPECT_EQ(zuk::hintWindow()->caption(), QStringLiteral("Numéro de la fiche\nà importer"));
 }
 
 TEST_F(BalloonHintTest, ToolTipShowsAsBalloonAtTheCursor)
@@ -463,28 +467,53 @@ TEST_F(BalloonHintTest, ToolTipShowsAsBalloonAtTheCursor)
     QHelpEvent event(QEvent::ToolTip, {5, 5}, child->mapToGlobal(QPoint(5, 5)));
     QApplication::sendEvent(child, &event);
     EXPECT_TRUE(shown());
+
+    // With a hint pause the hint waits for it; a cancel drops it.
+    zuk::cancelHint();
+    zuk::setHintPause(60000);
+    EXPECT_TRUE(hintDue({300, 200}));
+    EXPECT_FALSE(shown());
+    zuk::cancelHint();
+    zuk::setHintPause(0);
 }
 
-TEST_F(BalloonHintTest, CustomStyleTakesTheSettings)
+TEST_F(BalloonHintTest, LookByStyle)
 {
-    makeHint(bpAboveRight, 0);
-    hint->SetStyle(hsCustom);
-    hint->SetColor(clAqua);
-    hint->SetBorderColor(clRed);
-    hint->SetFontColor(clMaroon);
-    QFont arial(QStringLiteral("Arial"));
-    arial.setPixelSize(11);
-    hint->SetFont(arial);
-    hintDue({300, 300});
-    ASSERT_TRUE(shown());
-    EXPECT_EQ(balloon()->FillColor, clAqua);
-    EXPECT_EQ(balloon()->FrameColor, clRed);
-    EXPECT_EQ(balloon()->FontColor, clMaroon);
-    EXPECT_EQ(balloon()->font().pixelSize(), 11);
-    const QImage image = balloon()->grab().toImage();
-    const TBalloonGeometry g = balloon()->CalcGeometry();
-    EXPECT_EQ(pixel(image, g.body.left + 30, g.body.top), clRed);
-    EXPECT_EQ(pixel(image, g.body.left + 30, g.body.top + 4), clAqua);
+    const TColor infoBk = zuk::sysColor(zuk::ColorInfoBk);
+    const TColor infoText = zuk::sysColor(zuk::ColorInfoText);
+    const struct {
+        const char* name;
+        THintStyle style;
+        TColor fill, frame, text;
+    } cases[] = {
+        {"default", hsDefault, zuk::hintColor(), clWindowFrame, clWindowText},
+        {"custom", hsCustom, clAqua, clRed, clMaroon},
+        {"system", hsSystem, infoBk, clWindowFrame, infoText},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        makeHint(bpAboveRight, 0);
+        hint->SetStyle(c.style);
+        hint->SetColor(clAqua);
+        hint->SetBorderColor(clRed);
+        hint->SetFontColor(clMaroon);
+        QFont arial(QStringLiteral("Arial"));
+        arial.setPixelSize(11);
+        hint->SetFont(arial);
+        hintDue({300, 300});
+        ASSERT_TRUE(shown());
+        EXPECT_EQ(balloon()->FillColor, c.fill);
+        EXPECT_EQ(balloon()->FrameColor, c.frame);
+        EXPECT_EQ(balloon()->FontColor, c.text);
+        const QImage image = balloon()->grab().toImage();
+        const TBalloonGeometry g = balloon()->CalcGeometry();
+        EXPECT_EQ(pixel(image, g.body.left + 30, g.body.top), zuk::colorToRGB(c.frame));
+        EXPECT_EQ(pixel(image, g.body.left + 30, g.body.top + 4), zuk::colorToRGB(c.fill));
+        if (c.style == hsCustom) {
+            EXPECT_EQ(balloon()->font().pixelSize(), 11);
+        }
+        zuk::cancelHint();
+    }
 }
 
 TEST_F(BalloonHintTest, FlipsAtScreenEdges)
