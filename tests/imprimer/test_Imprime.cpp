@@ -1,0 +1,563 @@
+// The print window driven as a user would: LEDs clicked, keys and settings typed, dialogs answered,
+// buttons pressed; ZUK2.INI read back afterwards.
+#include "imprimer/Imprime.h"
+#include "common/TestUtil.h"
+#include "controls/Toggler.h"
+#include "platform/dbase/DbfFile.h"
+#include "platform/profile/IniFile.h"
+#include "platform/widgets/DBNavigator.h"
+#include "platform/widgets/DBText.h"
+#include "platform/widgets/Edit.h"
+#include "platform/widgets/SpeedButton.h"
+#include "suite/Layouts.h"
+#include "suite/Zuksyst.h"
+
+#include <QAbstractButton>
+#include <QDialog>
+#include <QDir>
+#include <QFileDialog>
+#include <QFontDialog>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPointer>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <memory>
+
+void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+
+namespace {
+
+using Row = QVariantList;
+
+Row book(double number, const QString& title, const QString& author = QString(), const QString& genre = QString())
+{
+    return {number, title, author, QStringLiteral("EDITIONS"), genre, QStringLiteral("CM1"), QStringLiteral("MER"),
+            QString(), QString(), QString(), QStringLiteral("NEUF"), QStringLiteral("2020")};
+}
+
+Row doc(double number, const QString& series, const QString& subject, const QString& theme = QString(),
+        const QString& seriesNumber = QStringLiteral("12"))
+{
+    return {number, series, seriesNumber, QStringLiteral("X"), subject, theme, QStringLiteral("SOUS")};
+}
+
+void makeTable(const QString& path, suite::CardTable table, const QList<Row>& rows = {})
+{
+    QFile::remove(path);
+    suite::createTable(table, path);
+    zuk::DbfFile f;
+    f.open(path);
+    for (const Row& r : rows)
+        f.appendRecord(r);
+}
+
+// What a box says: the suite's message as "title|line 1|line 2", an error box as its message.
+QString boxText(QWidget* box)
+{
+    auto m = qobject_cast<QMessageBox*>(box);
+    if (!m)
+        return box->windowTitle();
+    if (m->objectName() == QLatin1String("messageZuk"))
+        return m->windowTitle() + QLatin1Char('|') + m->text().replace(QLatin1Char('\n'), QLatin1Char('|'));
+    return m->text();
+}
+
+// Ends a modal dialog; a dialog answered before its exec() loop runs is ended again once it does.
+void finish(QDialog* dialog, int result)
+{
+    QPointer<QDialog> d(dialog);
+    if (result == QDialog::Accepted)
+        dialog->accept();
+    else
+        dialog->done(result);
+    auto again = new QTimer;
+    again->setInterval(20);
+    QObject::connect(again, &QTimer::timeout, [d, result, again] {
+        if (!d) {
+            again->stop();
+            again->deleteLater();
+        } else if (!d->isVisible()) {
+            d->done(result);
+        }
+    });
+    again->start();
+}
+
+const QList<Row> books = {book(3, "Zazie", "QUENEAU", "ROMAN"), book(1, "Émile", "ROUSSEAU", "ALBUM"),
+                          book(2, "Babar", "BRUNHOFF", "BD")};
+const QList<Row> docs = {doc(20, "BT", "Soleil", "ASTRO", "5"), doc(10, "BTJ", "Pluie", "METEO", "12"),
+                         doc(30, "WAP", "Arbre", "BOTA", "3")};
+
+class PrintWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        qputenv("ZUK11_DIR", dir.path().toLocal8Bit());
+        QDir(dir.path()).mkpath(QStringLiteral("base"));
+        writeIni({});
+        makeTable(basePath("livres.dbf"), suite::CardTable::Livres, books);
+        makeTable(basePath("document.dbf"), suite::CardTable::Document, docs);
+        QDir::setCurrent(dir.path());
+    }
+
+    void TearDown() override
+    {
+        closeLogos();
+        if (window)
+            delete window.data();
+        QDir::setCurrent(QDir::tempPath());
+    }
+
+    QString iniPath() const { return dir.filePath(QStringLiteral("ZUK2.INI")); }
+
+    // ZUK2.INI with the school and the base, `general` more lines of [General], `more` after them.
+    void writeIni(const QByteArray& more, const QByteArray& general = {})
+    {
+        testutil::writeFile(iniPath(), "; réglages de la suite\r\n[General]\r\nEcole=Ecole des Tilleuls\r\nBase=Essai\r\n"
+                                           + general + "[Bases]\r\nEssai=base\r\n" + more);
+    }
+
+    QString basePath(const QString& name) const { return dir.filePath(QStringLiteral("base/") + name); }
+
+    void start()
+    {
+        answerBoxes();
+        window = new TFimprim;
+        window->show();
+        QCoreApplication::processEvents();
+    }
+
+    // From now on, every error box or suite message is read and closed.
+    void answerBoxes()
+    {
+        if (boxTimer)
+            return;
+        boxTimer = std::make_unique<QTimer>();
+        boxTimer->setInterval(5);
+        QObject::connect(boxTimer.get(), &QTimer::timeout, [this] {
+            QWidget* m = testutil::activeModal();
+            if (!qobject_cast<QMessageBox*>(m))
+                return;
+            boxes << boxText(m);
+            finish(static_cast<QDialog*>(m), QDialog::Accepted);
+        });
+        boxTimer->start();
+    }
+
+    // The suite's logos shown on each activation of the window.
+    static QList<QWidget*> logos()
+    {
+        QList<QWidget*> out;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == QLatin1String("logoZuk") && w->isVisible())
+                out << w;
+        return out;
+    }
+
+    static void closeLogos()
+    {
+        for (QWidget* w : logos())
+            w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // Closes the window as the user would, then opens a new one.
+    void restart()
+    {
+        closeLogos();
+        window->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+        start();
+    }
+
+    QString takeBoxes()
+    {
+        QCoreApplication::processEvents();
+        const QString all = boxes.join(QStringLiteral(" / "));
+        boxes.clear();
+        return all;
+    }
+
+    template <typename T = QWidget>
+    T* child(const char* name)
+    {
+        T* w = window->findChild<T*>(QLatin1String(name));
+        EXPECT_NE(w, nullptr) << name;
+        return w;
+    }
+
+    QString text(const char* name) { return child<QLabel>(name)->text(); }
+    bool lit(const char* led) { return child<TLEDRadioButton>(led)->Checked(); }
+    void click(const char* button) { QTest::mouseClick(child(button), Qt::LeftButton); }
+    void clickLed(const char* led)
+    {
+        auto* l = child<TLEDRadioButton>(led);
+        QTest::mouseClick(l, Qt::LeftButton, {}, QPoint(8, l->height() / 2));
+    }
+    void type(const char* edit, const QString& text)
+    {
+        auto e = child<QLineEdit>(edit);
+        e->selectAll();
+        QTest::keyClick(e, Qt::Key_Delete);
+        QTest::keyClicks(e, text);
+    }
+    void showPage(int index) { child<QTabWidget>("Notebook")->setCurrentIndex(index); }
+
+    // Clicks `Autrebase` and picks `file` in the dialog, or cancels it when `file` is empty.
+    void openFile(const QString& file)
+    {
+        testutil::answerNextModal([file](QWidget* w) {
+            auto d = qobject_cast<QFileDialog*>(w);
+            ASSERT_NE(d, nullptr);
+            if (file.isEmpty()) {
+                finish(d, QDialog::Rejected);
+                return;
+            }
+            d->selectFile(file);
+            if (auto name = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+                name->setText(file);
+            finish(d, QDialog::Accepted);
+        }, 60000);
+        click("Autrebase");
+    }
+
+    QTemporaryDir dir;
+    QPointer<TFimprim> window;
+    QStringList boxes;
+    std::unique_ptr<QTimer> boxTimer;
+};
+
+// ------------------------------------------------------------------ creation and settings
+
+TEST_F(PrintWindowTest, StartsWithDefaultsWhenTheSettingsAreMissing)
+{
+    start();
+    EXPECT_EQ(takeBoxes(), QString());
+    EXPECT_EQ(window->windowTitle(), suite::VERSIONETNOM());
+    EXPECT_EQ(child<QTabWidget>("Notebook")->currentIndex(), 0);
+    EXPECT_EQ(text("Policeencours"), QStringLiteral("Police en cours: Arial,14"));
+    EXPECT_EQ(text("labellivres"), QStringLiteral("Les Livres - Essai"));
+    EXPECT_EQ(text("Labeldoc"), QStringLiteral("Les documents - Essai"));
+    for (zuk::Edit* e : window->findChild<QWidget*>(QStringLiteral("Pageparametres"))->findChildren<zuk::Edit*>())
+        EXPECT_EQ(e->text(), QStringLiteral("1")) << e->objectName().toStdString();
+    EXPECT_TRUE(lit("btnportrait"));
+    EXPECT_FALSE(lit("btnpaysage"));
+    // Both lists in inventory order, on their first card.
+    EXPECT_TRUE(lit("lednumliv"));
+    EXPECT_TRUE(lit("ledinvdoc"));
+    EXPECT_EQ(text("Titrelivres"), QStringLiteral("Émile"));
+    EXPECT_EQ(text("Numinvdoc"), QStringLiteral("10"));
+    // Without colour keys: black background, pale cream texts and boxes.
+    const QColor cream(253, 254, 228);
+    EXPECT_EQ(window->palette().color(QPalette::Window), QColor(Qt::black));
+    EXPECT_EQ(child("Margehaut")->palette().color(QPalette::Base), cream);
+    EXPECT_EQ(child("Margehaut")->palette().color(QPalette::Text), cream);
+    EXPECT_EQ(child("Titrelivres")->palette().color(QPalette::Window), cream);
+    EXPECT_EQ(child<TLEDRadioButton>("Ledtitreli")->UnlitColor(), 15007485);
+    // Each activation shows the suite's logo.
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(logos().isEmpty());
+
+}
+
+TEST_F(PrintWindowTest, ColourSchemeGoesToTextsBoxesPanelsAndLeds)
+{
+    // text, background, boxes, grid
+    writeIni({}, "couleur1=6301728\r\ncouleur2=14084334\r\ncouleur3=15924735\r\ncouleur4=15521990\r\n");
+    start();
+    const QColor text(32, 40, 96), background(238, 232, 214), boxes(255, 253, 242), grid(198, 216, 236);
+    EXPECT_EQ(window->palette().color(QPalette::Window), background);
+    EXPECT_EQ(child("Panel2")->palette().color(QPalette::Window), grid);
+    EXPECT_EQ(child("Titrelivres")->palette().color(QPalette::Window), grid);
+    EXPECT_EQ(child("Titrelivres")->palette().color(QPalette::WindowText), text);
+    EXPECT_EQ(child("Nbreaimprimer")->palette().color(QPalette::Base), boxes);
+    EXPECT_EQ(child("labellivres")->palette().color(QPalette::WindowText), text);
+    auto* led = child<TLEDRadioButton>("btnpaysage");
+    EXPECT_EQ(led->UnlitColor(), 15924735);
+    EXPECT_EQ(led->LitColor(), 15521990);
+    EXPECT_EQ(led->Color(), 15924735);
+    EXPECT_NE(child("Notebook")->palette().color(QPalette::Window), background);
+
+    QDir().mkpath(testutil::outputDir() + QStringLiteral("/imprimer"));
+    for (int page : {0, 1, 2}) {
+        showPage(page);
+        window->grab().save(testutil::outputDir() + QStringLiteral("/imprimer/page%1.png").arg(page));
+    }
+}
+
+TEST_F(PrintWindowTest, OrientationLightsPortraitOnlyForTheExactWord)
+{
+    const QList<std::pair<QByteArray, bool>> cases = {
+        {"Orientation=Portrait\r\n", true},
+        {"Orientation=portrait\r\n", false},
+        {"Orientation=Paysage\r\n", false},
+        {"Orientation=\r\n", false},
+    };
+    for (const auto& [line, portrait] : cases) {
+        writeIni("[Imprimeliste]\r\n" + line);
+        start();
+        EXPECT_EQ(lit("btnportrait"), portrait) << line.constData();
+        EXPECT_EQ(lit("btnpaysage"), !portrait) << line.constData();
+        restart();
+    }
+}
+
+TEST_F(PrintWindowTest, SettingsAreReadIntoTheEditsAndSavedBackAsTyped)
+{
+    writeIni("[Imprimante]\r\nNompolice=Courier\r\nTaillepolice=10\r\n"
+             "[Imprimeliste]\r\nMargehaut=2\r\nTitreliv=5.5\r\nCodedoc=0\r\nAutre=garde\r\n",
+             "couleur2=255\r\n");
+    start();
+    EXPECT_EQ(text("Policeencours"), QStringLiteral("Police en cours: Courier,10"));
+    EXPECT_EQ(child<QLineEdit>("Margehaut")->text(), QStringLiteral("2"));
+    EXPECT_EQ(child<QLineEdit>("coltitreli")->text(), QStringLiteral("5.5"));
+    EXPECT_EQ(child<QLineEdit>("Colcodedoc")->text(), QStringLiteral("0"));
+    EXPECT_EQ(child<QLineEdit>("Margebas")->text(), QStringLiteral("1"));
+
+    showPage(2);
+    type("Margegauche", "2.5");
+    type("colniveaudoc", "");
+    clickLed("btnpaysage");
+    EXPECT_FALSE(lit("btnportrait"));
+    click("enregcol");
+    EXPECT_EQ(takeBoxes(), QStringLiteral("ZUK11 - Utilitaires|Impression des listes|Sauvegarde effectuée"));
+
+    const zuk::IniFile ini(iniPath());
+    EXPECT_EQ(ini.readString("Imprimeliste", "Orientation"), QStringLiteral("Paysage"));
+    EXPECT_EQ(ini.readString("Imprimante", "Nompolice"), QStringLiteral("Courier"));
+    EXPECT_EQ(ini.readString("Imprimante", "Taillepolice"), QStringLiteral("10"));
+    EXPECT_EQ(ini.readString("Imprimeliste", "Margegauche"), QStringLiteral("2.5"));
+    EXPECT_EQ(ini.readString("Imprimeliste", "Titreliv"), QStringLiteral("5.5"));
+    EXPECT_TRUE(ini.readSection("Imprimeliste").contains(QStringLiteral("Niveaudoc")));
+    EXPECT_EQ(ini.readString("Imprimeliste", "Niveaudoc", "absent"), QString());
+    EXPECT_EQ(ini.readSection("Imprimeliste").size(), 24); // 23 keys of the window and the foreign one
+    EXPECT_EQ(ini.readString("Imprimeliste", "Autre"), QStringLiteral("garde"));
+    EXPECT_EQ(ini.readString("General", "couleur2"), QStringLiteral("255"));
+    EXPECT_FALSE(ini.readSection("General").contains(QStringLiteral("couleur1")));
+    EXPECT_TRUE(testutil::readFile(iniPath()).startsWith("; réglages de la suite\r\n[General]\r\n"));
+
+    // A new window reads what was saved.
+    restart();
+    EXPECT_TRUE(lit("btnpaysage"));
+    EXPECT_EQ(child<QLineEdit>("Margegauche")->text(), QStringLiteral("2.5"));
+    EXPECT_EQ(child<QLineEdit>("colniveaudoc")->text(), QString());
+    EXPECT_EQ(window->palette().color(QPalette::Window), QColor(255, 0, 0));
+}
+
+TEST_F(PrintWindowTest, ChosenFontIsSavedWithoutItsStyle)
+{
+    start();
+    showPage(2);
+    auto choose = [this](bool accept) {
+        testutil::answerNextModal([accept](QWidget* w) {
+            auto d = qobject_cast<QFontDialog*>(w);
+            ASSERT_NE(d, nullptr);
+            QFont f(QStringLiteral("DejaVu Sans"), 17);
+            f.setBold(true);
+            d->setCurrentFont(f);
+            finish(d, accept ? QDialog::Accepted : QDialog::Rejected);
+        }, 60000);
+        click("Btnpolice");
+    };
+    choose(false);
+    EXPECT_EQ(text("Policeencours"), QStringLiteral("Police en cours: Arial,14"));
+    choose(true);
+    EXPECT_EQ(text("Policeencours"), QStringLiteral("Police en cours: DejaVu Sans,17"));
+    EXPECT_EQ(window->PrintFontName, QStringLiteral("DejaVu Sans"));
+    click("enregcol");
+    takeBoxes();
+    const zuk::IniFile ini(iniPath());
+    EXPECT_EQ(ini.readString("Imprimante", "Nompolice"), QStringLiteral("DejaVu Sans"));
+    EXPECT_EQ(ini.readString("Imprimante", "Taillepolice"), QStringLiteral("17"));
+    EXPECT_EQ(ini.readSection("Imprimante").size(), 2);
+}
+
+TEST_F(PrintWindowTest, SaveThatCannotWriteShowsTheErrorAndNoEndMessage)
+{
+    start();
+    QFile::remove(iniPath());
+    QDir(dir.path()).mkpath(QStringLiteral("ZUK2.INI")); // a folder where the file should be
+    click("enregcol");
+    const QString shown = takeBoxes();
+    EXPECT_FALSE(shown.isEmpty());
+    EXPECT_FALSE(shown.contains(QStringLiteral("Sauvegarde effectuée"))) << shown.toStdString();
+}
+
+TEST_F(PrintWindowTest, MissingBooksTableStopsTheCreationThere)
+{
+    QFile::remove(basePath("livres.dbf"));
+    writeIni("[Imprimeliste]\r\nOrientation=Paysage\r\nMargehaut=3\r\n");
+    start();
+    EXPECT_FALSE(takeBoxes().isEmpty());
+    ASSERT_TRUE(window->isVisible());
+    EXPECT_EQ(child<QLineEdit>("Margehaut")->text(), QStringLiteral("3"));
+    EXPECT_EQ(text("labellivres"), QStringLiteral("Base en cours:"));
+    EXPECT_EQ(text("Labeldoc"), QStringLiteral("Base en cours:"));
+    EXPECT_EQ(text("Policeencours"), QStringLiteral("Police en cours"));
+    EXPECT_TRUE(lit("btnportrait"));
+    EXPECT_EQ(text("Titrelivres"), QString());
+    // The closed table's sort and key search report the error.
+    clickLed("Ledtitreli");
+    EXPECT_FALSE(takeBoxes().isEmpty());
+    click("Btntrouvelivre");
+    EXPECT_FALSE(takeBoxes().isEmpty());
+}
+
+// ------------------------------------------------------------------ sorts and key search
+
+TEST_F(PrintWindowTest, EachSortLedMakesTheFirstCardOfItsOrderCurrent)
+{
+    struct Case {
+        int page;
+        const char* led;
+        const char* first; // title or key word of the first card in the new order
+    };
+    const QList<Case> cases = {
+        {0, "Ledtitreli", "Babar"}, {0, "Ledgenli", "Émile"},   {0, "lednivli", "Zazie"},
+        {0, "ledautli", "Babar"},   {0, "Lededitli", "Zazie"},  {0, "lednumliv", "Émile"},
+        {1, "lednumdoc", "Pluie"},  {1, "leddocdoc", "Soleil"}, {1, "ledsujdoc", "Arbre"},
+        {1, "ledcodedoc", "Soleil"}, {1, "ledinvdoc", "Pluie"},
+    };
+    start();
+    for (const Case& c : cases) {
+        showPage(c.page);
+        clickLed(c.led);
+        EXPECT_TRUE(lit(c.led)) << c.led;
+        EXPECT_EQ(text(c.page == 0 ? "Titrelivres" : "Sujetdoc"), QString::fromUtf8(c.first)) << c.led;
+    }
+    EXPECT_FALSE(lit("Ledtitreli"));
+    EXPECT_FALSE(lit("ledsujdoc"));
+    EXPECT_EQ(takeBoxes(), QString());
+}
+
+TEST_F(PrintWindowTest, ClickingTheLitLedKeepsTheCurrentCard)
+{
+    start();
+    clickLed("Ledtitreli");
+    child<zuk::DBNavigator>("Navilivres")->btnClick(zuk::NavButton::Next);
+    EXPECT_EQ(text("Titrelivres"), QStringLiteral("Émile"));
+    clickLed("Ledtitreli");
+    EXPECT_EQ(text("Titrelivres"), QStringLiteral("Émile"));
+}
+
+TEST_F(PrintWindowTest, BookKeySearchTakesTheTypedTextInCapitals)
+{
+    start();
+    clickLed("ledautli");
+    type("trouvelivre", "rousseau");
+    EXPECT_EQ(child<QLineEdit>("trouvelivre")->text(), QStringLiteral("ROUSSEAU"));
+    click("Btntrouvelivre");
+    EXPECT_EQ(text("Titrelivres"), QStringLiteral("Émile"));
+}
+
+TEST_F(PrintWindowTest, KeySearchFindsAnExactKeyOrLeavesTheCardAlone)
+{
+    start();
+    showPage(1);
+    clickLed("ledsujdoc");
+    struct Case {
+        const char* key;
+        const char* current;
+    };
+    // Documents keep the case typed; the search needs the whole key.
+    for (const Case& c : QList<Case>{{"Soleil", "Soleil"}, {"Sol", "Soleil"}, {"Pluie", "Pluie"}, {"", "Pluie"}}) {
+        type("Trouvedoc", QString::fromUtf8(c.key));
+        click("Btntrouvedoc");
+        EXPECT_EQ(text("Sujetdoc"), QString::fromUtf8(c.current)) << c.key;
+    }
+    EXPECT_EQ(takeBoxes(), QString());
+
+    clickLed("ledinvdoc");
+    type("Trouvedoc", "30");
+    click("Btntrouvedoc");
+    EXPECT_EQ(text("Sujetdoc"), QStringLiteral("Arbre"));
+    type("Trouvedoc", "trente");
+    click("Btntrouvedoc");
+    EXPECT_EQ(takeBoxes(), QStringLiteral("'trente' n'est pas une valeur numérique correcte"));
+    EXPECT_EQ(text("Sujetdoc"), QStringLiteral("Arbre"));
+}
+
+// ------------------------------------------------------------------ other files and bases
+
+TEST_F(PrintWindowTest, OpenButtonOpensAFileOnItsOwnPageOnly)
+{
+    makeTable(dir.filePath(QStringLiteral("DOC2.DBF")), suite::CardTable::Document, {doc(7, "BT", "Lune")});
+    start();
+    showPage(2);
+    click("Autrebase");
+    EXPECT_EQ(takeBoxes(),
+              QStringLiteral("ZUK11 - Utilitaire - Impression|Importation d'une base impossible|Dans le volet paramètres"));
+
+    showPage(1);
+    clickLed("ledsujdoc");
+    openFile(QString());
+    EXPECT_TRUE(lit("ledsujdoc"));
+    openFile(dir.filePath(QStringLiteral("DOC2.DBF")));
+    EXPECT_EQ(takeBoxes(), QString());
+    EXPECT_EQ(text("Labeldoc"), QStringLiteral("Les documents - DOC2.DBF"));
+    EXPECT_EQ(text("Sujetdoc"), QStringLiteral("Lune"));
+    EXPECT_TRUE(lit("ledinvdoc"));
+    EXPECT_EQ(text("labellivres"), QStringLiteral("Les Livres - Essai"));
+
+    // A books file in the documents' place is refused; label and LEDs stay.
+    clickLed("ledsujdoc");
+    openFile(basePath("livres.dbf"));
+    EXPECT_EQ(takeBoxes(), QStringLiteral("Champ 'NUMINVENT' non trouvé"));
+    EXPECT_EQ(text("Labeldoc"), QStringLiteral("Les documents - DOC2.DBF"));
+    EXPECT_TRUE(lit("ledsujdoc"));
+    EXPECT_EQ(text("Sujetdoc"), QString());
+    EXPECT_EQ(text("Titrelivres"), QStringLiteral("Émile"));
+}
+
+TEST_F(PrintWindowTest, BaseChangeBringsBothPagesBackToTheBaseInInventoryOrder)
+{
+    makeTable(dir.filePath(QStringLiteral("DOC2.DBF")), suite::CardTable::Document, {doc(7, "BT", "Lune")});
+    start();
+    clickLed("Ledtitreli");
+    showPage(1);
+    openFile(dir.filePath(QStringLiteral("DOC2.DBF")));
+    clickLed("ledsujdoc");
+    testutil::answerNextModal([](QWidget* box) {
+        box->findChild<QAbstractButton*>(QStringLiteral("annuler"))->click();
+    }, 60000);
+    click("changebase");
+    EXPECT_EQ(takeBoxes(), QString());
+    EXPECT_TRUE(lit("lednumliv"));
+    EXPECT_FALSE(lit("Ledtitreli"));
+    EXPECT_TRUE(lit("ledinvdoc"));
+    EXPECT_EQ(text("Labeldoc"), QStringLiteral("Les documents - Essai"));
+    EXPECT_EQ(text("Numinvdoc"), QStringLiteral("10"));
+    EXPECT_EQ(text("Titrelivres"), QStringLiteral("Émile"));
+}
+
+TEST_F(PrintWindowTest, LenomKeepsWhatFollowsTheLastSeparator)
+{
+    const QList<std::pair<QString, QString>> cases = {
+        {QStringLiteral("C:\\AUTRE\\DOC2.DBF"), QStringLiteral("DOC2.DBF")},
+        {QStringLiteral("/home/ecole/livres.dbf"), QStringLiteral("livres.dbf")},
+        {QStringLiteral("livres.dbf"), QStringLiteral("livres.dbf")},
+        {QStringLiteral("C:\\AUTRE\\"), QString()},
+    };
+    for (const auto& [path, name] : cases)
+        EXPECT_EQ(TFimprim::Lenom(path), name) << path.toStdString();
+}
+
+TEST_F(PrintWindowTest, QuitButtonClosesTheWindowWithoutSaving)
+{
+    start();
+    type("Margehaut", "4");
+    click("Quitter");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(window.isNull());
+    EXPECT_FALSE(zuk::IniFile(iniPath()).sectionExists(QStringLiteral("Imprimeliste")));
+}
+
+} // namespace
