@@ -460,8 +460,11 @@ TBalloonHint::TBalloonHint(QObject* owner) : TBalloonBase(owner)
 
 TBalloonHint::~TBalloonHint()
 {
-    BalloonSettings = nullptr;
-    SetActive(false);
+    // Only the component whose settings are in use switches balloons off.
+    if (BalloonSettings == &FSettings) {
+        BalloonSettings = nullptr;
+        SetActive(false);
+    }
     // A balloon window left by a closing application must not read the freed settings.
     if (auto* window = qobject_cast<TBalloonWindow*>(zuk::hintWindow()); window && window->settings == &FSettings) {
         if (window->isVisible())

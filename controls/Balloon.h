@@ -205,8 +205,8 @@ private:
     bool FActive = false;
 };
 
-// State of the balloons of the application.
-// Settings of the TBalloonHint created last; null after one is destroyed.
+// Settings of the TBalloonHint created last; null once it is destroyed. Destroying an older
+// component changes nothing.
 extern const TBalloonSettings* BalloonSettings;
 // The application-wide event filter that hides a balloon shown without a region; null when none.
 extern QObject* BalloonHook;

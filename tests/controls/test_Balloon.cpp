@@ -253,6 +253,17 @@ TEST(BalloonWindow, DrawsTextAndAmpersandInsideTextRectangle)
     EXPECT_EQ(g.text.width(), measured(b.window, b.window.caption(), 500).width());
 }
 
+TEST(BalloonWindow, PaintWithoutBitmapsKeepsTheWindow)
+{
+    LooseBalloon b(8);
+    b.window.setCaption(QStringLiteral("Fiche"));
+    zuk::setBitmapsAvailable(false);
+    EXPECT_THROW(b.window.RenderBalloon(whiteImage(b.window.size())), zuk::OutOfResources);
+    EXPECT_NO_THROW(b.window.grab());
+    zuk::setBitmapsAvailable(true);
+    EXPECT_EQ(b.window.RenderBalloon(whiteImage(b.window.size())).size(), b.window.size());
+}
+
 TEST(BalloonWindow, PlacementHelpers)
 {
     struct Case {
@@ -309,7 +320,6 @@ protected:
 
     void makeHint(TBalloonPosition position, TBalloonBehaviors behavior)
     {
-        hint.reset(); // a component destroyed after the new one is created would switch balloons off
         hint = std::make_unique<TBalloonHint>();
         hint->SetPosition(position);
         hint->SetBehavior(behavior);
@@ -433,6 +443,14 @@ TEST_F(BalloonHintTest, ActivationSwitchesTheHintWindowClass)
     EXPECT_EQ(zuk::hintWindowClass(), &zuk::newHintWindow<TBalloonHintWindow>);
     zuk::setShowHints(true);
     EXPECT_NE(balloon(), nullptr);
+
+    // Destroying an older component leaves the newer one's balloons.
+    auto older = std::make_unique<TBalloonHint>();
+    hint = std::make_unique<TBalloonHint>();
+    older.reset();
+    EXPECT_EQ(BalloonSettings, &hint->settings());
+    ASSERT_NE(balloon(), nullptr);
+    EXPECT_EQ(balloon()->settings, &hint->settings());
 
     hint.reset();
     EXPECT_EQ(BalloonSettings, nullptr);
