@@ -154,8 +154,11 @@ inline void activatePending()
     const QString text = s.pendingText;
     s.shownFor = s.pendingFor;
     // Below the cursor, as a plain hint goes; a descendant may place itself elsewhere.
-    QRect rect = s.window->calcHintRect(screenSize().width(), text);
-    rect.moveTo(QCursor::pos() + QPoint(0, 20));
+    const QSize screen = screenSize();
+    QRect rect = s.window->calcHintRect(screen.width(), text);
+    const QPoint at = QCursor::pos() + QPoint(0, 20);
+    rect.moveTo(qMax(0, qMin(at.x(), screen.width() - rect.width())),
+                qMax(0, qMin(at.y(), screen.height() - rect.height())));
     s.window->activateHint(rect, text);
 }
 
