@@ -544,14 +544,22 @@ void TImporter::SelectionClick()
     p->source->first();
 }
 
+// With no card to copy, say so rather than append an empty card.
+bool TImporter::hasCardToImport(const DbPage& p)
+{
+    if (p.source->isOpen() && !p.source->isEmpty())
+        return true;
+    suite::AFFMESSA(p.endTitle, QStringLiteral("Aucune fiche à importer"),
+                    p.source->isOpen() ? QStringLiteral("La sélection est vide")
+                                       : QStringLiteral("Ouvrez d'abord le fichier des fiches à importer"));
+    return false;
+}
+
 void TImporter::Importe1Click()
 {
     if (DbPage* p = dbPage()) {
-        if (!p->source->isOpen() || p->source->isEmpty()) {
-            suite::AFFMESSA(p->endTitle, QStringLiteral("Aucune fiche à importer"),
-                            QStringLiteral("Ouvrez d'abord le fichier contenant les fiches"));
+        if (!hasCardToImport(*p))
             return;
-        }
         (this->*p->copy)();
     } else if (TxtPage* p = txtPage()) {
         if (!checkMap(*p))
@@ -568,11 +576,8 @@ void TImporter::Importe1Click()
 void TImporter::ImportetousClick()
 {
     if (DbPage* p = dbPage()) {
-        if (!p->source->isOpen() || p->source->isEmpty()) {
-            suite::AFFMESSA(p->endTitle, QStringLiteral("Aucune fiche à importer"),
-                            QStringLiteral("Ouvrez d'abord le fichier contenant les fiches"));
+        if (!hasCardToImport(*p))
             return;
-        }
         p->source->first();
         nbfiches = 0;
         do {

@@ -89,6 +89,7 @@ private:
                       zuk::Selection* source, const QStringList& fields);
     void copyLine(zuk::Table* dest, zuk::DBEdit* numberEdit, const QString& numberField,
                   zuk::Edit* numberChoice, const QList<MappedField>& fields, const QString& prefix);
+    bool hasCardToImport(const DbPage& p);
     bool checkMap(const TxtPage& p);
     void checkFieldNumbers(const TxtPage& p) const;
     QString lineField(const QString& prefix, const zuk::Edit* choice) const;

@@ -425,8 +425,7 @@ TEST_F(ImporterTest, ImportAllBooksNumbersAfterTheLastCard)
     EXPECT_EQ(got[2].mid(10), (QStringList{"", ""})); // ETAT and ACHAT stay empty
     // The selection is empty: nothing more to import.
     click("Importetous");
-    EXPECT_EQ(takeBoxes(), QStringLiteral("IMPORTER DES LIVRES|Aucune fiche à importer|"
-                                          "Ouvrez d'abord le fichier contenant les fiches"));
+    EXPECT_EQ(takeBoxes(), QStringLiteral("IMPORTER DES LIVRES|Aucune fiche à importer|La sélection est vide"));
     EXPECT_EQ(cards(basePath("livres.dbf")).size(), 5);
 }
 
@@ -651,7 +650,7 @@ TEST_F(ImporterTest, SelectionWithoutSourceReachesTheErrorBox)
     EXPECT_FALSE(takeBoxes().isEmpty());
     click("Importe1");
     EXPECT_EQ(takeBoxes(), QStringLiteral("IMPORTER DES ELEVES|Aucune fiche à importer|"
-                                          "Ouvrez d'abord le fichier contenant les fiches"));
+                                          "Ouvrez d'abord le fichier des fiches à importer"));
     EXPECT_TRUE(cards(basePath("eleves.dbf")).isEmpty());
 }
 
