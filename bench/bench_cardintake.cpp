@@ -189,10 +189,33 @@ int main(int argc, char** argv)
         click(window, "Importetous");
     });
 
-    std::printf("%-36s %10s %10s %8s\n", "import of 10,000 books", "window s", "append s", "ratio");
-    std::printf("%-36s %10.3f %10.3f %8.2f\n", "from another base (Importetous)", windowBase, bareBase,
-                windowBase / bareBase);
-    std::printf("%-36s %10.3f %10.3f %8.2f\n", "from a text file (Importetous)", windowText, bareText,
-                windowText / bareText);
+    // The same work routines without the repaints, to show what the painting costs.
+    window.findChild<QAbstractButton*>(QStringLiteral("onglet1"))->click();
+    answer(source);
+    click(window, "Ouvrir");
+    const double routineBase = timed([&] {
+        for (int i = 0; i < cardCount; ++i)
+            window.copierlivre();
+    });
+    window.findChild<QAbstractButton*>(QStringLiteral("onglet5"))->click();
+    answer(text);
+    click(window, "Ouvrir");
+    const double routineText = timed([&] {
+        for (int i = 0; i < cardCount; ++i) {
+            window.lirelignetxt(QStringLiteral("livtxt"));
+            window.copierlivtxt();
+        }
+    });
+
+    std::printf("%-44s %10s %10s %8s\n", "import of 10,000 books", "window s", "append s", "ratio");
+    const struct {
+        const char* what;
+        double window, bare;
+    } rows[] = {{"from another base, Importetous", windowBase, bareBase},
+                {"from another base, copierlivre alone", routineBase, bareBase},
+                {"from a text file, Importetous", windowText, bareText},
+                {"from a text file, lirelignetxt+copierlivtxt", routineText, bareText}};
+    for (const auto& r : rows)
+        std::printf("%-44s %10.3f %10.3f %8.2f\n", r.what, r.window, r.bare, r.window / r.bare);
     return 0;
 }
