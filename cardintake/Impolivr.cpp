@@ -1,6 +1,7 @@
 #include "cardintake/Impolivr.h"
 
 #include "cardintake/TablPack.h"
+#include "controls/Balloon.h"
 #include "controls/Toggler.h"
 #include "platform/app/Application.h"
 #include "platform/app/Help.h"
@@ -163,6 +164,19 @@ TImporter::TImporter(QWidget* parent)
 
     dialogue = new zuk::OpenDialog(this);
     dialogue->setObjectName(QStringLiteral("dialogue"));
+
+    BalloonHint1 = new TBalloonHint(this);
+    BalloonHint1->setObjectName(QStringLiteral("BalloonHint1"));
+    BalloonHint1->SetPosition(bpBelowRight);
+    BalloonHint1->SetShadowDepth(8);
+    BalloonHint1->SetShape(bsRoundRect);
+    BalloonHint1->SetMaxWidth(-4);
+    BalloonHint1->SetBehavior(behaviorBit(bbNoShowMouseDown) | behaviorBit(bbUseRegions) | behaviorBit(bbHideOnPaint));
+    BalloonHint1->SetColor(clYellow);
+    BalloonHint1->SetBorderColor(10930928);
+    BalloonHint1->SetFont(QFont(QStringLiteral("Arial")));
+    BalloonHint1->SetFontColor(clMaroon);
+    BalloonHint1->SetActive(true);
 
     ui->setupUi(this);
     bindDataControls();

@@ -15,6 +15,7 @@
 
 class QLabel;
 class QLineEdit;
+class TBalloonHint;
 class TLEDRadioButton;
 class TTablePack;
 namespace Ui { class TImporter; }
@@ -114,6 +115,7 @@ private:
     zuk::DataSource* Daquerydoc;
     zuk::DataSource* Daquerylecteur;
     zuk::OpenDialog* dialogue;
+    TBalloonHint* BalloonHint1;
 
     // Background picture and colour scheme, read once at creation.
     QPixmap imagefond;

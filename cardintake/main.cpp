@@ -1,5 +1,6 @@
 // cardintake: imports cards into the current base of the suite.
 #include "cardintake/Impolivr.h"
+#include "controls/Balloon.h"
 #include "controls/Drawutil.h"
 #include "platform/app/Application.h"
 
@@ -11,6 +12,7 @@ int main(int argc, char** argv)
 {
     zuk::Application app(argc, argv);
     InitDrawutil();
+    InitBalloon();
     zuk::setApplicationTitle(QStringLiteral("Importer les livres"));
     auto* Importer = new TImporter;
     Importer->resize(Importer->size().expandedTo(Importer->minimumSizeHint()));
