@@ -24,6 +24,7 @@
 
 #include <QCloseEvent>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QPainter>
@@ -370,10 +371,17 @@ void TCopylivres::btncopierClick()
 
     p->origine->first();
     int nbfiches = 0;
+    // The run takes no other input; the destination's half is repainted as it goes, at most about
+    // every 40 ms so that painting does not slow a long run down.
+    QElapsedTimer sincePaint;
+    sincePaint.start();
     while (!p->origine->eof()) {
         (this->*p->copier)();
         ++nbfiches;
-        p->moitieDestination->repaint();
+        if (sincePaint.elapsed() >= 40) {
+            p->moitieDestination->repaint();
+            sincePaint.restart();
+        }
         p->origine->next();
     }
     suite::AFFMESSA(p->titreFin, QStringLiteral("FIN DE LA COPIE"),
