@@ -1,10 +1,12 @@
 #include "imprimer/Imprime.h"
 
+#include "controls/Balloon.h"
 #include "controls/Toggler.h"
 #include "imprimer/Printobj.h"
 #include "platform/app/Application.h"
 #include "platform/app/Help.h"
 #include "platform/core/Convert.h"
+#include "platform/core/Exception.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/Field.h"
 #include "platform/data/Table.h"
@@ -25,6 +27,7 @@
 #include <QFontDialog>
 #include <QPrintDialog>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QStyle>
 
 namespace {
@@ -81,7 +84,7 @@ int16_t countValue(const QString& text)
 
 // One column of a printed list: its stop, field, width edit and where its width is kept.
 struct TFimprim::ListColumn {
-    int stop;
+    int16_t stop;
     const char* field;
     zuk::Edit* edit;
     double* width;
@@ -96,6 +99,8 @@ struct TFimprim::ListRun {
     QList<ListColumn> columns;
     bool headerBox;
     float dateLine; // inches below the top margin
+    // A run stepped past the last card, which stays current: the next run starts after it.
+    bool passedEnd = false;
 };
 
 TFimprim::TFimprim(QWidget* parent)
@@ -126,6 +131,21 @@ TFimprim::TFimprim(QWidget* parent)
     FontDialog->setObjectName(QStringLiteral("FontDialog"));
     FontDialog->setOption(QFontDialog::DontUseNativeDialog);
 
+    BalloonHint1 = new TBalloonHint(this);
+    BalloonHint1->setObjectName(QStringLiteral("BalloonHint1"));
+    BalloonHint1->SetBehavior(bbAll);
+    BalloonHint1->SetPosition(bpAboveRight);
+    BalloonHint1->SetShadowDepth(8);
+    BalloonHint1->SetShape(bsRoundRect);
+    BalloonHint1->SetMaxWidth(-4);
+    BalloonHint1->SetColor(8454143);
+    BalloonHint1->SetBorderColor(clBlack);
+    QFont hintFont(QStringLiteral("Arial"));
+    hintFont.setPixelSize(11);
+    BalloonHint1->SetFont(hintFont);
+    BalloonHint1->SetFontColor(clBlack);
+    BalloonHint1->SetActive(true);
+
     zuk::bindDataControls(this, this);
     const zuk::NavButtons moves =
         zuk::NavButton::First | zuk::NavButton::Prior | zuk::NavButton::Next | zuk::NavButton::Last;
@@ -136,6 +156,10 @@ TFimprim::TFimprim(QWidget* parent)
 
     makeRuns();
     connectHandlers();
+    for (auto [source, run] : {std::pair{Datalivres, livresRun.get()}, std::pair{Datadoc, docRun.get()}}) {
+        connect(source, &zuk::DataSource::currentChanged, this, [run] { run->passedEnd = false; });
+        connect(source, &zuk::DataSource::activeChanged, this, [run] { run->passedEnd = false; });
+    }
     zuk::guarded([this] { FormCreate(); });
 }
 
@@ -363,8 +387,8 @@ void TFimprim::AutrebaseClick()
 void TFimprim::QuitterClick()
 {
     close();
-    // Ends the message loop at once; the exit procedures run as the application goes.
-    QCoreApplication::exit(0);
+    // Ends the message loop at once with code 0; the exit procedures run as the application goes.
+    QCoreApplication::quit();
 }
 
 // ---------------------------------------------------------------- sorts and key search
@@ -432,6 +456,7 @@ void TFimprim::btnimprimanteClick()
 {
     zuk::Printer& printer = zuk::printer();
     printer.setupDialog(this);
+    // Confirmed or not, the LEDs follow the printer.
     if (printer.orientation() == zuk::PrinterOrientation::Portrait)
         ui->btnportrait->SetChecked(true);
     else
@@ -507,7 +532,7 @@ void TFimprim::makeRuns()
         0.75f});
 }
 
-void TFimprim::printList(const ListRun& run)
+void TFimprim::printList(ListRun& run)
 {
     SchoolName = suite::LECODE(zukIni);
     lesmarges();
@@ -520,8 +545,10 @@ void TFimprim::printList(const ListRun& run)
                                                       : zuk::PrinterOrientation::Landscape);
     printer.setTitle(run.title);
 
-    PrintObject = new TPrintObject(printer);
-    std::unique_ptr<TPrintObject> owner(PrintObject);
+    // A failure between the job's start and its end frees the engine, which drops the job.
+    std::unique_ptr<TPrintObject> engine = std::make_unique<TPrintObject>(printer);
+    PrintObject = engine.get();
+    const auto forget = qScopeGuard([this] { PrintObject = nullptr; });
     PrintObject->BeginPrinting();
     int16_t width = 0, height = 0;
     PrintObject->PrintableSizePixels(width, height);
@@ -533,6 +560,11 @@ void TFimprim::printList(const ListRun& run)
     PrintObject->DefineBodyZone(top + 1.25f, paperH - (bottom + 0.25f));
     PrintObject->SetPrintFont(PrintFontName, PrintFontSize, 0);
     LinesPerPage = PrintObject->BodyLineCapacity();
+    if (LinesPerPage <= 0)
+        throw zuk::InOutError(QStringLiteral("Les marges laissent trop peu de place pour imprimer une ligne "
+                                             "dans la police %1 de %2 points.")
+                                  .arg(PrintFontName)
+                                  .arg(PrintFontSize));
     PrintObject->DefinePageNumber(paperH - (bottom + 0.2f), QStringLiteral("Page: %d"), 2, PrintFontName,
                                   PrintFontSize, 0);
     ColumnX = left;
@@ -549,9 +581,14 @@ void TFimprim::printList(const ListRun& run)
     PrintObject->DefineHeaderLine(2, top + run.dateLine, zuk::dateToStr(QDate::currentDate()), 1, PrintFontName,
                                   PrintFontSize, 0);
 
-    // The cards, from the current one or from the first.
+    // The cards, from the current one or from the first. The table's end flag is also set on
+    // its last card when the user went there; that card is still to print.
     const QString countText = run.count->text();
     const int16_t count = countValue(countText);
+    auto more = [&run, first = true]() mutable {
+        const bool start = std::exchange(first, false);
+        return !run.table->isEmpty() && !(run.table->eof() && (!start || run.passedEnd));
+    };
     int16_t onPage = 0;
     auto step = [&] {
         ++onPage;
@@ -565,20 +602,22 @@ void TFimprim::printList(const ListRun& run)
         run.table->next();
     };
     if (count > 0) {
-        for (int16_t i = 0; i < count && !run.table->eof(); ++i) {
+        for (int16_t i = 0; i < count && more(); ++i) {
             printCard(run);
             step();
         }
     } else if (countText == QLatin1String("FIN") || countText == QLatin1String("TOUT")) {
-        if (countText == QLatin1String("TOUT"))
+        if (countText == QLatin1String("TOUT")) {
             run.table->first();
-        while (!run.table->eof()) {
+            run.passedEnd = false;
+        }
+        while (more()) {
             printCard(run);
             step();
         }
     }
+    run.passedEnd = run.table->eof();
     PrintObject->FinishPrinting();
-    PrintObject = nullptr;
 }
 
 void TFimprim::printCard(const ListRun& run)

@@ -11,6 +11,7 @@
 #include <memory>
 
 class QFontDialog;
+class TBalloonHint;
 class TLEDRadioButton;
 class TPrintObject;
 namespace Ui { class TFimprim; }
@@ -87,7 +88,7 @@ private:
     void showPrintFont();
     void openTable(zuk::Table* table, const QString& path, const QString& sortField, TLEDRadioButton* led);
     void sortBy(zuk::Table* table, const QString& field);
-    void printList(const ListRun& run);
+    void printList(ListRun& run);
     void printCard(const ListRun& run);
     QString settingsPath() const;
     QList<QPair<QString, zuk::Edit*>> settingEdits() const;
@@ -101,6 +102,7 @@ private:
     zuk::DataSource* Datadoc;
     zuk::OpenDialog* OpenDialog;
     QFontDialog* FontDialog;
+    TBalloonHint* BalloonHint1;
     QFont fontDialogFont; // the font that the font dialog opens on
 
     // Colour scheme, read once at creation.

@@ -1,4 +1,5 @@
 // imprimer: prints the lists of books and documents of the current base.
+#include "controls/Balloon.h"
 #include "controls/Drawutil.h"
 #include "imprimer/Imprime.h"
 #include "platform/app/Application.h"
@@ -11,6 +12,7 @@ int main(int argc, char** argv)
 {
     zuk::Application app(argc, argv);
     InitDrawutil();
+    InitBalloon();
     zuk::setApplicationTitle(QStringLiteral("ZUK11 - Impression"));
     auto* Fimprim = new TFimprim;
     Fimprim->adjustSize();

@@ -4,6 +4,7 @@
 #include "common/TestUtil.h"
 #include "controls/Toggler.h"
 #include "platform/dbase/DbfFile.h"
+#include "platform/print/RecordingBackend.h"
 #include "platform/profile/IniFile.h"
 #include "platform/widgets/DBNavigator.h"
 #include "platform/widgets/DBText.h"
@@ -25,10 +26,16 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 
 void PrintTo(const QString& s, std::ostream* os)
 {
     *os << '"' << s.toStdString() << '"';
+}
+
+void PrintTo(const QPoint& p, std::ostream* os)
+{
+    *os << '(' << p.x() << ", " << p.y() << ')';
 }
 
 namespace {
@@ -561,3 +568,297 @@ TEST_F(PrintWindowTest, QuitButtonClosesTheWindowWithoutSaving)
 }
 
 } // namespace
+
+// ------------------------------------------------------------------ print runs
+
+namespace {
+
+// The print runs on a recording printer: 300 dots per inch, gutters of 50 pixels left and right,
+// 40 at the top and 68 at the bottom; a 14-point font is 58 pixels high.
+class PrintRunTest : public PrintWindowTest {
+protected:
+    void SetUp() override
+    {
+        PrintWindowTest::SetUp();
+        auto backend = std::make_unique<zuk::RecordingBackend>();
+        rec = backend.get();
+        zuk::printer().setBackend(std::move(backend));
+    }
+
+    void print(int page, const QString& count)
+    {
+        showPage(page);
+        type(page == 0 ? "Nbreaimprimer" : "Nombredoc", count);
+        click(page == 0 ? "Imprimlivres" : "Imprimdoc");
+    }
+
+    void setWidth(const char* edit, const QString& text)
+    {
+        child<QLineEdit>(edit)->setText(text);
+    }
+
+    // The texts of each page of the last job, the page furniture last.
+    QList<QStringList> pages() const
+    {
+        QList<QStringList> out;
+        for (int p = 1; p <= rec->jobs.back().pages; ++p)
+            out << rec->pageTexts(p);
+        return out;
+    }
+
+    zuk::PrintedItem item(int page, const QString& text) const
+    {
+        for (const zuk::PrintedItem& i : rec->texts(page))
+            if (i.text == text)
+                return i;
+        ADD_FAILURE() << "no " << text.toStdString() << " on page " << page;
+        return {};
+    }
+
+    // The texts of one page that start at device pixel x.
+    QStringList column(int page, int x) const
+    {
+        QStringList out;
+        for (const zuk::PrintedItem& i : rec->texts(page))
+            if (i.pos.x() == x - rec->portrait.printingOffset.x())
+                out << i.text;
+        return out;
+    }
+
+    static QString today() { return QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")); }
+
+    zuk::RecordingBackend* rec = nullptr;
+};
+
+const QString school = QStringLiteral("ZUK11 - Ecole des Tilleuls");
+
+QStringList furniture(int page)
+{
+    return {school, QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")), QStringLiteral("Page: %1").arg(page)};
+}
+
+// A book's line with every column 1 cm wide: number, title, author, publisher, genre, level,
+// condition, purchase, key word 1.
+QStringList bookLine(const Row& r)
+{
+    return {QString::number(r[0].toDouble()), r[1].toString(), r[2].toString(), r[3].toString(), r[4].toString(),
+            r[5].toString(), r[10].toString(), r[11].toString(), r[6].toString()};
+}
+
+} // namespace
+
+TEST_F(PrintRunTest, BooksListLaysOutThePageInInches)
+{
+    start();
+    print(0, "TOUT");
+    EXPECT_EQ(takeBoxes(), QString());
+    ASSERT_EQ(rec->jobs.size(), 1u);
+    EXPECT_EQ(rec->jobs[0].title, QStringLiteral("ZUK11-Impression des livres"));
+    EXPECT_EQ(rec->jobs[0].orientation, zuk::PrinterOrientation::Portrait);
+    EXPECT_TRUE(rec->jobs[0].ended);
+    // Inventory order from the first card; empty key words print nothing.
+    QStringList expected;
+    for (int i : {1, 2, 0})
+        expected << bookLine(books[i]);
+    EXPECT_EQ(pages(), QList<QStringList>({expected + furniture(1)}));
+
+    // Margins of 1 cm (0.393 inch): header lines at 0.643 and 0.993, body from 1.643, page
+    // number at 11.197; canvas pixels are device pixels less the gutters.
+    const zuk::PrintedItem header = item(1, school);
+    EXPECT_EQ(header.pos.y(), 192 - 40);
+    EXPECT_EQ(header.font, (zuk::PrinterFont{QStringLiteral("Arial"), 22, zuk::fsBold}));
+    const zuk::PrintedItem date = item(1, today());
+    EXPECT_EQ(date.pos.y(), 297 - 40);
+    EXPECT_EQ(date.font, (zuk::PrinterFont{QStringLiteral("Arial"), 14, 0}));
+    const zuk::PrintedItem number = item(1, QStringLiteral("Page: 1"));
+    EXPECT_EQ(number.pos.y(), 3359 - 40);
+    EXPECT_EQ(number.font, date.font);
+    const auto cards = rec->texts(1);
+    // Column stops every 0.393 inch from the left margin; lines 58 pixels apart.
+    const QList<int> xs = {117, 235, 353, 471, 589, 707, 825, 943, 1061};
+    for (int line = 0; line < 3; ++line)
+        for (int c = 0; c < 9; ++c) {
+            const zuk::PrintedItem& i = cards[size_t(line * 9 + c)];
+            EXPECT_EQ(i.pos, QPoint(xs[c] - 50, 492 + 58 * line - 40)) << line << ' ' << c;
+            EXPECT_EQ(i.font, date.font);
+        }
+    EXPECT_TRUE(rec->rectangles().empty());
+}
+
+TEST_F(PrintRunTest, CountStartsAtTheCurrentCardAndRunsGoOnWhereTheLastStopped)
+{
+    start();
+    auto numbers = [this] { return column(1, 117); };
+    struct Case {
+        const char* count;
+        QStringList printed;
+        const char* currentAfter;
+    };
+    clickLed("lednumliv");
+    child<zuk::DBNavigator>("Navilivres")->btnClick(zuk::NavButton::Next); // on book 2
+    const QList<Case> cases = {
+        {"1", {"2"}, "Zazie"},        {"5", {"3"}, "Zazie"},  // the table ends first
+        {"FIN", {}, "Zazie"},         {"TOUT", {"1", "2", "3"}, "Zazie"},
+        {"", {}, "Zazie"},            {"0", {}, "Zazie"},
+        {"-3", {}, "Zazie"},          {"TOUS", {}, "Zazie"},
+    };
+    for (const Case& c : cases) {
+        rec->clear();
+        print(0, QString::fromUtf8(c.count));
+        ASSERT_EQ(rec->jobs.size(), 1u) << c.count;
+        EXPECT_EQ(rec->jobs[0].pages, 1) << c.count;
+        EXPECT_EQ(numbers(), c.printed) << c.count;
+        EXPECT_EQ(text("Titrelivres"), QString::fromUtf8(c.currentAfter)) << c.count;
+    }
+    // "fin" typed in small letters reaches the edit in capitals: the last card alone.
+    clickLed("Ledtitreli");
+    child<zuk::DBNavigator>("Navilivres")->btnClick(zuk::NavButton::Last);
+    rec->clear();
+    print(0, "fin");
+    EXPECT_EQ(numbers(), QStringList({"3"}));
+    EXPECT_EQ(takeBoxes(), QString());
+}
+
+TEST_F(PrintRunTest, TwoRunsOfTwentyFivePrintFiftyConsecutiveCards)
+{
+    QList<Row> many;
+    for (int n = 1; n <= 60; ++n)
+        many << book(n, QStringLiteral("Livre %1").arg(n, 2, 10, QLatin1Char('0')));
+    makeTable(basePath("livres.dbf"), suite::CardTable::Livres, many);
+    start();
+    QStringList numbers;
+    for (int run = 0; run < 2; ++run) {
+        print(0, "25");
+        for (const zuk::PrintedItem& i : rec->texts())
+            if (i.job == run + 1 && i.pos.x() == 117 - 50)
+                numbers << i.text;
+    }
+    QStringList expected;
+    for (int n = 1; n <= 50; ++n)
+        expected << QString::number(n);
+    EXPECT_EQ(numbers, expected);
+    EXPECT_EQ(text("Numlivres"), QStringLiteral("51"));
+}
+
+TEST_F(PrintRunTest, FullPagesEndWithAPageOfFurnitureOnly)
+{
+    // 24 cm top margin and a 28-point font: one line fits the body.
+    writeIni("[Imprimante]\r\nTaillepolice=28\r\n[Imprimeliste]\r\nMargehaut=24\r\n");
+    start();
+    print(0, "TOUT");
+    ASSERT_EQ(rec->jobs.size(), 1u);
+    ASSERT_EQ(rec->jobs[0].pages, 4);
+    for (int p = 1; p <= 3; ++p)
+        EXPECT_EQ(rec->pageTexts(p).first(), QString::number(p)) << p;
+    EXPECT_EQ(rec->pageTexts(4).size(), 3);
+    EXPECT_EQ(rec->pageTexts(4).last(), QStringLiteral("Page: 4"));
+    EXPECT_EQ(item(1, school).font.size, 36);
+}
+
+TEST_F(PrintRunTest, ZeroWidthsLeaveOptionalColumnsOutAndKeepTheFixedOnes)
+{
+    start();
+    for (const char* e : {"Colauteurli", "Colediteurli", "colgenreli", "colniveauli", "Coletatli", "Colachatli",
+                          "Colmot2li", "Colmot3li", "Colmot4li"})
+        setWidth(e, "0");
+    setWidth("coltitreli", "1,5"); // a comma is no decimal point here: width 0, still printed
+    setWidth("Colmot1li", " 2.5e0");
+    child<zuk::DBNavigator>("Navilivres")->btnClick(zuk::NavButton::Last); // book 3
+    print(0, "1");
+    EXPECT_EQ(rec->pageTexts(1), QStringList({"3", "Zazie", "MER"}) + furniture(1));
+    const auto t = rec->texts(1);
+    EXPECT_EQ(t[0].pos.x(), 117 - 50);
+    EXPECT_EQ(t[1].pos.x(), 235 - 50); // the title takes no room:
+    EXPECT_EQ(t[2].pos.x(), 235 - 50); // the key word starts at the same X
+}
+
+TEST_F(PrintRunTest, DocumentsListHasAHeaderBoxAndItsOwnColumns)
+{
+    writeIni("[Imprimeliste]\r\nNuminvendoc=0\r\nCodedoc=0\r\n");
+    start();
+    print(1, "TOUT");
+    ASSERT_EQ(rec->jobs.size(), 1u);
+    EXPECT_EQ(rec->jobs[0].title, QStringLiteral("ZUK11-Impression des documents"));
+    // Without the inventory number the key word stands at the left margin.
+    EXPECT_EQ(rec->pageTexts(1), QStringList({"Pluie", "BTJ", "12", "SOUS", "Soleil", "BT", "5", "SOUS", "Arbre",
+                                              "WAP", "3", "SOUS"})
+                                     + furniture(1));
+    EXPECT_EQ(rec->texts(1)[0].pos.x(), 117 - 50);
+    EXPECT_EQ(rec->texts(1)[1].pos.x(), 235 - 50);
+    EXPECT_EQ(item(1, today()).pos.y(), 342 - 40); // 1.143 inch
+    // The box frames both header lines: (0.393, 0.393) to (7.61, 1.393), white, thinnest pen.
+    const auto boxes = rec->rectangles(1);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].pos, QPoint(117 - 50, 117 - 40));
+    EXPECT_EQ(boxes[0].pos2.y(), 417 - 40);
+    EXPECT_NEAR(boxes[0].pos2.x(), 2283 - 50, 1);
+    EXPECT_EQ(boxes[0].brushColor, clWhite);
+    EXPECT_EQ(boxes[0].penWidth, 0);
+}
+
+TEST_F(PrintRunTest, InventoryNumbersPrintAsNumbers)
+{
+    makeTable(basePath("document.dbf"), suite::CardTable::Document, {doc(125, "BT", "Lune"), doc(7, "BT", "Mars")});
+    start();
+    print(1, "TOUT");
+    EXPECT_EQ(column(1, 117), QStringList({"7", "125"}));
+}
+
+TEST_F(PrintRunTest, LandscapePaperIsThirtyCentimetresWide)
+{
+    writeIni("[Imprimeliste]\r\nOrientation=Paysage\r\n");
+    start();
+    print(0, "1");
+    ASSERT_EQ(rec->jobs.size(), 1u);
+    EXPECT_EQ(rec->jobs[0].orientation, zuk::PrinterOrientation::Landscape);
+    // 21 × 0.393 − 0.593 = 7.66 inches; landscape swaps the gutters: 40 at the left.
+    EXPECT_EQ(item(1, QStringLiteral("Page: 1")).pos.y(), 2298 - 50);
+}
+
+TEST_F(PrintRunTest, BadMarginStopsTheRunBeforeTheJob)
+{
+    start();
+    child<QLineEdit>("Margebas")->setText("1.5");
+    print(0, "TOUT");
+    EXPECT_EQ(takeBoxes(), QStringLiteral("'1.5' n'est pas une valeur entière correcte"));
+    EXPECT_TRUE(rec->jobs.empty());
+    EXPECT_EQ(text("Titrelivres"), QStringLiteral("Émile"));
+}
+
+TEST_F(PrintRunTest, FailuresDuringTheJobDropIt)
+{
+    start();
+    // No line fits between the margins.
+    child<QLineEdit>("Margehaut")->setText("25");
+    print(0, "TOUT");
+    EXPECT_TRUE(takeBoxes().startsWith(QStringLiteral("Les marges laissent trop peu de place")));
+    ASSERT_EQ(rec->jobs.size(), 1u);
+    EXPECT_TRUE(rec->jobs[0].aborted);
+
+    child<QLineEdit>("Margehaut")->setText("1");
+    rec->failTextOut = QStringLiteral("Imprimante déconnectée");
+    print(0, "TOUT");
+    EXPECT_EQ(takeBoxes(), QStringLiteral("Imprimante déconnectée"));
+    EXPECT_TRUE(rec->jobs.back().aborted);
+    EXPECT_FALSE(zuk::printer().printing());
+}
+
+TEST_F(PrintRunTest, PrinterSetupSetsTheOrientationLedsEvenWhenCancelled)
+{
+    start();
+    showPage(2);
+    struct Case {
+        std::optional<zuk::PrinterOrientation> answer;
+        bool portrait;
+    };
+    const QList<Case> cases = {{zuk::PrinterOrientation::Landscape, false},
+                               {std::nullopt, false},
+                               {zuk::PrinterOrientation::Portrait, true}};
+    for (const Case& c : cases) {
+        rec->setupAnswer = c.answer;
+        clickLed(c.portrait ? "btnpaysage" : "btnportrait"); // the other one lit before
+        click("btnimprimante");
+        EXPECT_EQ(lit("btnportrait"), c.portrait);
+        EXPECT_EQ(lit("btnpaysage"), !c.portrait);
+    }
+}
