@@ -2,6 +2,8 @@
 // tool-bar buttons clicked; the base's files read back afterwards.
 #include "cardintake/Impolivr.h"
 #include "common/TestUtil.h"
+#include "controls/Balloon.h"
+#include "controls/Drawutil.h"
 #include "controls/Toggler.h"
 #include "demo/DemoSuite.h"
 #include "platform/app/Application.h"
@@ -17,6 +19,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFileDialog>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
@@ -353,6 +356,24 @@ TEST_F(ImporterTest, CapitalsOnEntryWhereTheWindowAsksForThem)
         type(c.edit, QStringLiteral("école"));
         EXPECT_EQ(child<QLineEdit>(c.edit)->text(), c.expected) << c.edit;
     }
+}
+
+TEST_F(ImporterTest, HintsShowInBalloons)
+{
+    InitDrawutil();
+    InitBalloon();
+    start();
+    QWidget* button = child("Ouvrir");
+    const QPoint cursor = button->mapToGlobal(QPoint(4, 4));
+    QCursor::setPos(cursor);
+    QHelpEvent event(QEvent::ToolTip, QPoint(4, 4), cursor);
+    QApplication::sendEvent(button, &event);
+    auto balloon = qobject_cast<TBalloonHintWindow*>(zuk::hintWindow());
+    ASSERT_NE(balloon, nullptr);
+    EXPECT_TRUE(balloon->isVisible());
+    EXPECT_EQ(balloon->caption(), QStringLiteral("Ouvrir la base\ncontenant les fiches\nà importer."));
+    EXPECT_EQ(balloon->ActualPosition, bpBelowRight);
+    balloon->hide();
 }
 
 TEST_F(ImporterTest, MissingBooksTableGivesOneErrorAndTheWindowStillOpens)
