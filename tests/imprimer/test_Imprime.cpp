@@ -4,6 +4,7 @@
 #include "common/TestUtil.h"
 #include "controls/Toggler.h"
 #include "platform/dbase/DbfFile.h"
+#include "platform/print/QtPrinterBackend.h"
 #include "platform/print/RecordingBackend.h"
 #include "platform/profile/IniFile.h"
 #include "platform/widgets/DBNavigator.h"
@@ -21,6 +22,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
+#include <QPrintDialog>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -861,4 +863,32 @@ TEST_F(PrintRunTest, PrinterSetupSetsTheOrientationLedsEvenWhenCancelled)
         EXPECT_EQ(lit("btnportrait"), c.portrait);
         EXPECT_EQ(lit("btnpaysage"), !c.portrait);
     }
+}
+
+TEST_F(PrintWindowTest, ListPrintsToAPdfFileAndTheQtSetupDialogAnswers)
+{
+    const QString pdf = dir.filePath(QStringLiteral("livres.pdf"));
+    zuk::printer().setBackend(zuk::QtPrinterBackend::toPdf(pdf));
+    zuk::printer().setOrientation(zuk::PrinterOrientation::Portrait);
+    start();
+    showPage(2);
+    bool answered = false;
+    testutil::answerNextModal([&answered](QWidget* w) {
+        auto d = qobject_cast<QPrintDialog*>(w);
+        ASSERT_NE(d, nullptr);
+        answered = true;
+        finish(d, QDialog::Rejected);
+    }, 60000);
+    clickLed("btnpaysage");
+    click("btnimprimante");
+    EXPECT_TRUE(answered);
+    EXPECT_TRUE(lit("btnportrait")); // the printer's orientation, though the dialog was cancelled
+
+    showPage(0);
+    type("Nbreaimprimer", "TOUT");
+    click("Imprimlivres");
+    EXPECT_EQ(takeBoxes(), QString());
+    const QByteArray bytes = testutil::readFile(pdf);
+    EXPECT_TRUE(bytes.startsWith("%PDF"));
+    EXPECT_EQ(bytes.count("/Type /Page\n") + bytes.count("/Type /Page\r") + bytes.count("/Type /Page "), 1);
 }
