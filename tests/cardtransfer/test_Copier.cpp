@@ -4,6 +4,7 @@
 
 #include "cardtransfer/Custbtn.h"
 #include "common/TestUtil.h"
+#include "controls/Balloon.h"
 #include "controls/Toggler.h"
 #include "platform/app/Help.h"
 #include "platform/data/Field.h"
@@ -169,6 +170,13 @@ protected:
 
     QString path(const QString& name) const { return dir.filePath(name); }
 
+    // Dark text on light colours, for the pictures left to a reviewer.
+    void writeReadableScheme()
+    {
+        testutil::writeFile(path("ZUK2.INI"), "[General]\r\ncouleur1=6301728\r\ncouleur2=14084334\r\n"
+                                              "couleur3=15924735\r\ncouleur4=15521990\r\n");
+    }
+
     QString table(const QString& name, CardTable kind, const QList<Row>& rows = {}, QList<ColumnDef> cols = {},
                   quint8 languageDriver = 0x57)
     {
@@ -284,6 +292,10 @@ TEST_F(CopierTest, OpensOnThePupilsPageWithNothingLoaded)
         EXPECT_TRUE(e->text().isEmpty());
     EXPECT_EQ(zuk::helpFile(), QStringLiteral("zuk11.hlp"));
     EXPECT_EQ(zuk::helpContext(child("Notebook")), 1003);
+    auto* balloons = window->findChild<TBalloonHint*>(QStringLiteral("BalloonHint1"));
+    ASSERT_NE(balloons, nullptr);
+    EXPECT_TRUE(balloons->Active());
+    EXPECT_EQ(balloons->Position(), bpAboveRight);
     const QPoint centre = QGuiApplication::primaryScreen()->availableGeometry().center();
     EXPECT_LE((window->geometry().center() - centre).manhattanLength(), 2);
 }
@@ -314,8 +326,7 @@ TEST_F(CopierTest, HintsBreakLinesWhereTheyAreWritten)
 // Every caption shows whole on every page; the pages are left as pictures for a reviewer.
 TEST_F(CopierTest, NothingIsCutOnAnyPage)
 {
-    testutil::writeFile(path("ZUK2.INI"),
-                        "[General]\r\ncouleur1=6301728\r\ncouleur2=14084334\r\ncouleur3=15924735\r\ncouleur4=15521990\r\n");
+    writeReadableScheme();
     start();
     for (int page = 0; page < 4; ++page) {
         showPage(page);
@@ -679,6 +690,7 @@ TEST_F(CopierTest, RunsOneAfterAnotherNumberConsecutivelyAndTheWindowFollows)
 {
     const QString from = table("origine.dbf", CardTable::Livres, {book(1, "UN"), book(2, "DEUX")});
     const QString to = table("destination.dbf", CardTable::Livres, {book(10, "DIX")});
+    writeReadableScheme();
     start();
     showPage(1);
     openOrigin(from);
@@ -689,6 +701,7 @@ TEST_F(CopierTest, RunsOneAfterAnotherNumberConsecutivelyAndTheWindowFollows)
                                           "ZUK11-UTILITAIRES-COPIER DES LIVRES|FIN DE LA COPIE|2 fiches copiées"));
     EXPECT_EQ(text("Numdestina"), QStringLiteral("14"));
     EXPECT_EQ(text("titrelivredestination"), QStringLiteral("DEUX"));
+    window->grab().save(testutil::outputDir() + QStringLiteral("/cardtransfer-copy.png"));
     closeWindow();
     EXPECT_EQ(column(cards(to), 0), (QStringList{"10", "11", "12", "13", "14"}));
 }
@@ -729,6 +742,8 @@ INSTANTIATE_TEST_SUITE_P(
                     false, "'12,5' n'est pas une valeur entière correcte"},
         RefusedCase{"LastNumberWithDecimalsAlsoWhenKept", kBooks, {book(12.5, "DEMI")},
                     columnsWith(CardTable::Livres, "NUMERO", 10, 2), true, "'12,5' n'est pas une valeur entière correcte"},
+        RefusedCase{"NumberWiderThanItsColumn", kBooks, {book(9999, "PLEIN")}, columnsWith(CardTable::Livres, "NUMERO", 4),
+                    false, "La valeur 10000 ne tient pas dans le champ 'NUMERO' (N(4,0))"},
         RefusedCase{"PupilBeyondSixteenBits", kPupils, {pupil(32767, "DERNIER")}, {}, false,
                     "Le numéro 32768 ne tient pas dans le champ 'NUMERO' (de -32768 à 32767) : "
                     "la fiche n'a pas été ajoutée"}),
