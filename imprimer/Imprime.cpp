@@ -151,8 +151,6 @@ TFimprim::TFimprim(QWidget* parent)
         zuk::NavButton::First | zuk::NavButton::Prior | zuk::NavButton::Next | zuk::NavButton::Last;
     ui->Navilivres->setVisibleButtons(moves);
     ui->Navidoc->setVisibleButtons(moves);
-    for (zuk::DBText* t : findChildren<zuk::DBText*>())
-        t->setDataField(t->property("dataField").toString());
 
     makeRuns();
     connectHandlers();

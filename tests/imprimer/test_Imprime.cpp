@@ -3,6 +3,7 @@
 #include "imprimer/Imprime.h"
 #include "common/TestUtil.h"
 #include "controls/Toggler.h"
+#include "demo/DemoSuite.h"
 #include "platform/dbase/DbfFile.h"
 #include "platform/print/QtPrinterBackend.h"
 #include "platform/print/RecordingBackend.h"
@@ -891,4 +892,42 @@ TEST_F(PrintWindowTest, ListPrintsToAPdfFileAndTheQtSetupDialogAnswers)
     const QByteArray bytes = testutil::readFile(pdf);
     EXPECT_TRUE(bytes.startsWith("%PDF"));
     EXPECT_EQ(bytes.count("/Type /Page\n") + bytes.count("/Type /Page\r") + bytes.count("/Type /Page "), 1);
+}
+
+TEST_F(PrintRunTest, DemoSuitePrintsEveryBookInTitleOrder)
+{
+    const QString suiteDir = dir.filePath(QStringLiteral("suite"));
+    demo::writeDemoSuite(suiteDir);
+    qputenv("ZUK11_DIR", suiteDir.toLocal8Bit());
+    start();
+    EXPECT_EQ(takeBoxes(), QString());
+    EXPECT_EQ(text("labellivres"), QStringLiteral("Les Livres - Démo"));
+    clickLed("Ledtitreli");
+    print(0, "TOUT");
+    ASSERT_EQ(rec->jobs.size(), 1u);
+    // 49 lines a page: six full pages and a seventh with the last six books.
+    ASSERT_EQ(rec->jobs[0].pages, 7);
+    QStringList titles;
+    for (int p = 1; p <= 7; ++p) {
+        const QStringList t = column(p, 235);
+        EXPECT_EQ(t.size(), p < 7 ? 49 : 300 - 6 * 49) << p;
+        titles << t;
+    }
+    auto key = [](const QString& s) {
+        QString out;
+        for (QChar c : s.normalized(QString::NormalizationForm_D))
+            if (c.category() != QChar::Mark_NonSpacing)
+                out += c.toUpper();
+        return out;
+    };
+    QStringList sorted = titles;
+    std::stable_sort(sorted.begin(), sorted.end(), [&key](const QString& a, const QString& b) { return key(a) < key(b); });
+    EXPECT_EQ(titles, sorted);
+    EXPECT_EQ(rec->pageTexts(1).at(rec->pageTexts(1).size() - 3), QStringLiteral("ZUK11 - École élémentaire Les Tilleuls"));
+
+    QDir().mkpath(testutil::outputDir() + QStringLiteral("/imprimer"));
+    for (int page : {0, 1, 2}) {
+        showPage(page);
+        window->grab().save(testutil::outputDir() + QStringLiteral("/imprimer/demo%1.png").arg(page));
+    }
 }
