@@ -149,8 +149,9 @@ bool Printer::setupDialog(QWidget* parent)
 
 Printer& printer()
 {
-    static Printer instance(std::make_unique<QtPrinterBackend>());
-    return instance;
+    // Never destroyed: the device must not outlive the application object.
+    static Printer* instance = new Printer(std::make_unique<QtPrinterBackend>());
+    return *instance;
 }
 
 } // namespace zuk

@@ -106,7 +106,7 @@ class PrinterCanvas {
 public:
     explicit PrinterCanvas(Printer& printer) : m_printer(printer) {}
 
-    PrinterFont font;
+    PrinterFont font{QStringLiteral("Arial"), 10, 0};
     int penWidth = 1;
     TColor penColor = clBlack;
     TColor brushColor = clWhite;
@@ -177,7 +177,7 @@ private:
 };
 
 // The program's printer, shared by its windows: created on first use on the system's default
-// printer (QtPrinterBackend).
+// printer (QtPrinterBackend) and kept until the process ends.
 Printer& printer();
 
 } // namespace zuk

@@ -95,6 +95,7 @@ TEST_F(PrintObjectTest, BeginPrintingOpensTheJobAndSetsTheDefaults)
     EXPECT_EQ(w, 2380);
     EXPECT_EQ(h, 3400);
 
+    EXPECT_EQ(engine.LineHeightPixels(), 42); // the canvas's own font: 10 points
     EXPECT_EQ(engine.AutoPageBreak, 1);
     EXPECT_EQ(engine.Indent, 0.0f);
     EXPECT_EQ(engine.CurrentY, 0.0f);
