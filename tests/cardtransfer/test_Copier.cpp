@@ -6,6 +6,7 @@
 #include "common/TestUtil.h"
 #include "controls/Balloon.h"
 #include "controls/Toggler.h"
+#include "demo/DemoSuite.h"
 #include "platform/app/Help.h"
 #include "platform/data/Field.h"
 #include "platform/data/Table.h"
@@ -808,6 +809,47 @@ TEST_F(CopierTest, SameFileAsOriginAndDestination)
     openOrigin(books);
     openDestination(books);
     EXPECT_EQ(takeBoxes(), QStringLiteral("Copier des fiches|Le format de fichier|n'est pas LIVRE"));
+}
+
+// The demo suite's tables, books and documents with their production indexes.
+TEST_F(CopierTest, CopiesEveryKindBetweenTheDemoBases)
+{
+    demo::writeDemoSuite(path("suite"), {30, 20, 25, 15}, {12, 8, 10, 6});
+    start();
+    EXPECT_EQ(takeBoxes(), QString());
+    const struct {
+        int page;
+        const char* table;
+        int before, copied;
+        const char* title;
+    } kinds[] = {{0, "eleves.dbf", 20, 8, "ELEVES"},
+                 {1, "livres.dbf", 30, 12, "LIVRES"},
+                 {2, "document.dbf", 25, 10, "DOCUMENTS"},
+                 {3, "lecteur.dbf", 15, 6, "FICHES LECTEUR"}};
+    for (const auto& k : kinds) {
+        showPage(k.page);
+        openOrigin(path("suite/import/") + QLatin1String(k.table));
+        openDestination(path("suite/demo/") + QLatin1String(k.table));
+        click("btncopier");
+        EXPECT_EQ(takeBoxes(), QStringLiteral("ZUK11-UTILITAIRES-COPIER DES %1|FIN DE LA COPIE|%2 fiches copiées")
+                                   .arg(QLatin1String(k.title))
+                                   .arg(k.copied));
+    }
+    closeWindow();
+    for (const auto& k : kinds) {
+        const Cards origin = cards(path("suite/import/") + QLatin1String(k.table));
+        const Cards got = cards(path("suite/demo/") + QLatin1String(k.table));
+        ASSERT_EQ(got.size(), k.before + k.copied) << k.table;
+        // Renumbered from the last card on; every other column as in the origin (the pupils'
+        // books are not copied).
+        const int columnsCopied = k.page == 0 ? 4 : int(origin[0].size());
+        for (int i = 0; i < k.copied; ++i) {
+            const QStringList card = got[k.before + i];
+            if (k.page < 3)
+                EXPECT_EQ(card[0].toInt(), got[k.before - 1][0].toInt() + 1 + i) << k.table;
+            EXPECT_EQ(card.mid(1, columnsCopied - 1), origin[i].mid(1, columnsCopied - 1)) << k.table;
+        }
+    }
 }
 
 // ------------------------------------------------------------------ selection
