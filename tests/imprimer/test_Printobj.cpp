@@ -282,6 +282,25 @@ TEST_F(PrintObjectTest, RightAndCentredTextsAndTheIndent)
     EXPECT_FLOAT_EQ(engine.Indent, 0.5f);
 }
 
+TEST_F(PrintObjectTest, RightTextsEndShortOfThePrintableEdgeByTheLeftGutter)
+{
+    begin();
+    struct Case {
+        int chars;
+        int canvasX;
+        int shortBy;
+    };
+    // 36 characters start at sheet x 2020, which comes back from inches as 2019.
+    const Case cases[] = {{28, 2050, 50}, {36, 1969, 51}, {1, 2320, 50}};
+    for (const Case& c : cases) {
+        rec->items.clear();
+        engine.PlaceRight(1, QString(c.chars, QLatin1Char('r')));
+        ASSERT_EQ(texts().size(), 1u);
+        EXPECT_EQ(texts()[0].pos.x(), c.canvasX) << c.chars;
+        EXPECT_EQ(2380 - (c.canvasX + 10 * c.chars), c.shortBy) << c.chars;
+    }
+}
+
 TEST_F(PrintObjectTest, DefinitionsCutTextsAndIgnoreBadSlots)
 {
     const QString longText(300, QLatin1Char('x'));
@@ -333,7 +352,7 @@ TEST_F(PrintObjectTest, HeaderLinesAreAlignedOverTheBoxAndTheFontComesBack)
     EXPECT_EQ(t[0].pos, QPoint(250, 260));
     EXPECT_EQ(t[0].font, (zuk::PrinterFont{kFont, 24, TPrintObject::fsBold}));
     EXPECT_EQ(t[1].pos.y(), 410);
-    EXPECT_EQ(t[1].pos.x(), engine.InchesToPixelsX(engine.PixelsToInchesX(1240 - 30)) - 50);
+    EXPECT_EQ(t[1].pos.x(), 1160); // sheet centre 1240 − 30
     EXPECT_EQ(t[2].pos.y(), 560);
     EXPECT_EQ(printer.canvas().font, (zuk::PrinterFont{kFont, 18, 0}));
     EXPECT_EQ(engine.LineHeightPixels(), 75);
