@@ -303,6 +303,17 @@ TEST_F(PrintWindowTest, ColourSchemeGoesToTextsBoxesPanelsAndLeds)
     }
 }
 
+TEST_F(PrintWindowTest, ValuesThatAreNotNumbersTakeTheirDefaults)
+{
+    writeIni("[Imprimante]\r\nTaillepolice=grand\r\n", "couleur2=rouge\r\ncouleur3=12,5\r\n");
+    start();
+    EXPECT_EQ(takeBoxes(), QString());
+    EXPECT_EQ(text("Policeencours"), QStringLiteral("Police en cours: Arial,14"));
+    EXPECT_EQ(window->palette().color(QPalette::Window), QColor(Qt::black));
+    EXPECT_EQ(child("Margehaut")->palette().color(QPalette::Base), QColor(253, 254, 228));
+    EXPECT_EQ(text("Titrelivres"), QStringLiteral("Émile"));
+}
+
 TEST_F(PrintWindowTest, OrientationLightsPortraitOnlyForTheExactWord)
 {
     const QList<std::pair<QByteArray, bool>> cases = {
@@ -499,7 +510,15 @@ TEST_F(PrintWindowTest, KeySearchFindsAnExactKeyOrLeavesTheCardAlone)
 
 TEST_F(PrintWindowTest, OpenButtonOpensAFileOnItsOwnPageOnly)
 {
-    makeTable(dir.filePath(QStringLiteral("DOC2.DBF")), suite::CardTable::Document, {doc(7, "BT", "Lune")});
+    // A documents file without the code column that no window shows.
+    QList<zuk::ColumnDef> columns = suite::tableColumns(suite::CardTable::Document);
+    columns.removeAt(3);
+    zuk::DbfFile::create(dir.filePath(QStringLiteral("DOC2.DBF")), columns);
+    {
+        zuk::DbfFile f;
+        f.open(dir.filePath(QStringLiteral("DOC2.DBF")));
+        f.appendRecord({7, QStringLiteral("BT"), QStringLiteral("1"), QStringLiteral("Lune"), QString(), QString()});
+    }
     start();
     showPage(2);
     click("Autrebase");
