@@ -23,6 +23,7 @@
 #include "ui_Copier.h"
 
 #include <QCloseEvent>
+#include <algorithm>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -86,7 +87,7 @@ struct TCopylivres::Page {
     TLEDRadioButton* renumeroter;                      // "Oui"; none on the loans page
     zuk::DBText* numero;                               // the destination's number; none for loans
     QString champNumero;
-    QWidget* moitieDestination;                        // repainted after each card of a run
+    QWidget* moitieDestination;                        // repainted during a run
     void (TCopylivres::*copier)();
     QString cheminOrigine, cheminDestination;
 };
@@ -268,7 +269,6 @@ void TCopylivres::FormCreate()
         couleur2 = read("couleur2");
     }
 
-    couleurfond = couleur2;
     setRole(this, QPalette::Window, couleur2);
     applyColours(couleur1, couleur3, couleur4);
 

@@ -105,9 +105,6 @@ private:
     // Background picture, null when it could not be loaded; the suite directory.
     QPixmap imagefond;
     QString repertoire;
-    // Window colour once the colour scheme is read; the design colour until then.
-    TColor couleurfond = clBtnFace;
-    bool schemeRead = false;
 
     std::vector<Page> pages;
 };

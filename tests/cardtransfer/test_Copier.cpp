@@ -845,8 +845,9 @@ TEST_F(CopierTest, CopiesEveryKindBetweenTheDemoBases)
         const int columnsCopied = k.page == 0 ? 4 : int(origin[0].size());
         for (int i = 0; i < k.copied; ++i) {
             const QStringList card = got[k.before + i];
-            if (k.page < 3)
+            if (k.page < 3) {
                 EXPECT_EQ(card[0].toInt(), got[k.before - 1][0].toInt() + 1 + i) << k.table;
+            }
             EXPECT_EQ(card.mid(1, columnsCopied - 1), origin[i].mid(1, columnsCopied - 1)) << k.table;
         }
     }
