@@ -495,12 +495,10 @@ TEST_P(Open, ChecksTheLayoutAndNamesTheFileInTheLabel)
 {
     const OpenCase& c = GetParam();
     const QString file = path("carte.dbf");
-    if (c.bytes == "-")
-        ;
-    else if (!c.bytes.isEmpty())
-        testutil::writeFile(file, c.bytes);
-    else
+    if (c.bytes.isEmpty())
         table("carte.dbf", c.fileKind, {}, c.columns);
+    else if (c.bytes != "-")
+        testutil::writeFile(file, c.bytes);
     start();
     showPage(c.kind.page);
     const QString label = QLatin1String(kLabels[c.kind.page][c.origin ? 0 : 1]);
