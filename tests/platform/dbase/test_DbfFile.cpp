@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+#include <random>
 #include <unistd.h>
 
 using namespace zuk;
@@ -733,4 +734,52 @@ TEST(DbfCompatibility, AnIndependentReaderSeesWhatWeWrote)
         }
     }
     EXPECT_EQ(f.text(1, 0), QStringLiteral("Ægir Œdipe-Ñúñez"));
+}
+
+// Samples with random bytes of their header and first records changed (fixed seed): each one
+// opens or is refused with a DatabaseError; one that opens reads every value and takes an append
+// when it says it is writable.
+TEST(DbfBadFiles, MutatedSamplesOpenOrAreRefused)
+{
+    const QStringList names = QDir(dbftest::sample(QString())).entryList({QStringLiteral("*.dbf"), QStringLiteral("*.DBF")}, QDir::Files);
+    ASSERT_FALSE(names.isEmpty());
+    std::mt19937 random(20240117);
+    QTemporaryDir dir;
+    int opened = 0, refused = 0;
+    for (const QString& name : names) {
+        const QString path = dbftest::copySample(dir, name);
+        const QByteArray original = testutil::readFile(path);
+        const int span = int(std::min<qsizetype>(original.size(), 32 + 32 * 12 + 256));
+        for (int round = 0; round < 150; ++round) {
+            QByteArray bytes = original;
+            const int changes = 1 + int(random() % 4);
+            for (int k = 0; k < changes; ++k) {
+                // Mostly the first 32 bytes, where counts and lengths live.
+                const int at = int(random() % (random() % 2 ? 32 : span));
+                bytes[at] = char(random() % 3 == 0 ? 0xFF : random() % 256);
+            }
+            if (random() % 8 == 0)
+                bytes.truncate(qsizetype(random() % bytes.size()));
+            testutil::writeFile(path, bytes);
+            try {
+                DbfFile f;
+                f.open(path, Mode::ReadOnly);
+                const quint32 n = std::min<quint32>(f.recordCount(), 64);
+                for (quint32 r = 0; r < n; ++r) {
+                    f.isDeleted(r);
+                    for (int c = 0; c < f.columnCount(); ++c)
+                        f.value(r, c);
+                }
+                f.close();
+                f.open(path, Mode::Shared);
+                if (f.isWritable())
+                    f.appendRaw(f.blankRecord());
+                ++opened;
+            } catch (const DatabaseError&) {
+                ++refused;
+            }
+        }
+    }
+    EXPECT_GT(opened, 0);
+    EXPECT_GT(refused, 0);
 }

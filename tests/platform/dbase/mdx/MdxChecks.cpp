@@ -110,9 +110,8 @@ QList<quint32> expectedOrder(const QString& dbf, const TagShape& tag) {
     const bool western = t.languageDriver() == 0x58;
     const auto cmp = [&](quint32 a, quint32 b) -> int {
         if (c.type == 'C') {
-            const QByteArrayView x = t.field(t.rawRecord(a).constData(), col);
-            const QByteArray xa = x.toByteArray();
-            const QByteArray yb = t.field(t.rawRecord(b).constData(), col).toByteArray();
+            const QByteArray ra = t.rawRecord(a), rb = t.rawRecord(b);
+            const QByteArrayView xa = t.field(ra.constData(), col), yb = t.field(rb.constData(), col);
             for (int i = 0; i < c.length; ++i) {
                 const int u = western ? westernRanks()[uint8_t(xa[i])] : uint8_t(xa[i]);
                 const int v = western ? westernRanks()[uint8_t(yb[i])] : uint8_t(yb[i]);

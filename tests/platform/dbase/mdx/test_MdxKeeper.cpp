@@ -227,3 +227,41 @@ TEST(MdxKeeper, RefusesToWriteWhatItCannotKeepExactly) {
         EXPECT_EQ(uint8_t(testutil::readFile(dbf).at(28)), 1) << c.what;
     }
 }
+
+// Index files with random bytes changed (fixed seed) in the header, the tag headers or the nodes:
+// the table opens, and writing either keeps the index or is refused; nothing crashes.
+TEST(MdxKeeper, MutatedIndexNeverBreaksTheTable) {
+    QTemporaryDir dir;
+    const QString dbf = copySample(dir, "small", "livres");
+    const QString mdx = dir.filePath("livres.mdx");
+    const QByteArray table = testutil::readFile(dbf), original = testutil::readFile(mdx);
+    QRandomGenerator random(20240117);
+    int kept = 0, refused = 0;
+    for (int round = 0; round < 300; ++round) {
+        QByteArray m = original;
+        for (int k = 1 + int(random.bounded(4)); k > 0; --k) {
+            // Half the changes in the file header and tag table (pages 0-3), half anywhere.
+            const int at = int(random.bounded(round % 2 ? 2048 : int(m.size())));
+            m[at] = char(random.bounded(3) == 0 ? 0xFF : random.bounded(256));
+        }
+        testutil::writeFile(dbf, table);
+        testutil::writeFile(mdx, m);
+        DbfFile t;
+        t.open(dbf);
+        EXPECT_EQ(t.recordCount(), 41u);
+        if (!t.isWritable()) {
+            ++refused;
+            continue;
+        }
+        try {
+            t.appendRecord(card(t, round));
+            t.setDeleted(3, true);
+            t.updateRecord(5, card(t, round + 1));
+            ++kept;
+        } catch (const DatabaseError&) {
+            ++refused;
+        }
+    }
+    EXPECT_GT(kept, 0);
+    EXPECT_GT(refused, 0);
+}
