@@ -1064,17 +1064,7 @@ quint32 DbfFile::appendRaw(const QByteArray& rec)
 void DbfFile::updateRecord(quint32 row, const QVariantList& values)
 {
     d->checkWritable();
-    const QByteArray rec = encodeRecord(values);
-    d->rewrite(row, [&](QByteArray& current) {
-        // The deletion flag and the memo pointers stay as they are on disk.
-        QByteArray next = rec;
-        next[0] = current[0] == '*' ? '*' : ' ';
-        for (const DbfColumn& c : d->columns)
-            if (c.type == 'M')
-                std::memcpy(next.data() + c.offset, current.constData() + c.offset, size_t(c.length));
-        current = next;
-        return d->recordLength;
-    });
+    writeRaw(row, encodeRecord(values));
 }
 
 void DbfFile::writeRaw(quint32 row, const QByteArray& rec)
@@ -1083,9 +1073,14 @@ void DbfFile::writeRaw(quint32 row, const QByteArray& rec)
     if (rec.size() != d->recordLength)
         d->fail(QStringLiteral("Enregistrement de %1 octets au lieu de %2").arg(rec.size()).arg(d->recordLength));
     d->rewrite(row, [&](QByteArray& current) {
-        current = rec;
-        if (current[0] != '*')
-            current[0] = ' ';
+        // The deletion flag and the memo pointers stay as they are on disk: another process
+        // may have deleted the card since `rec` was read.
+        QByteArray next = rec;
+        next[0] = current[0] == '*' ? '*' : ' ';
+        for (const DbfColumn& c : d->columns)
+            if (c.type == 'M')
+                std::memcpy(next.data() + c.offset, current.constData() + c.offset, size_t(c.length));
+        current = next;
         return d->recordLength;
     });
 }

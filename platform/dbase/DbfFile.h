@@ -138,7 +138,7 @@ public:
     quint32 appendRecord(const QVariantList& values); // returns the new row
     quint32 appendRaw(const QByteArray& rec);
     void updateRecord(quint32 row, const QVariantList& values);
-    void writeRaw(quint32 row, const QByteArray& rec);
+    void writeRaw(quint32 row, const QByteArray& rec); // keeps the flag and memo pointers on disk
     void setDeleted(quint32 row, bool deleted);
     void sync(); // flushes data and index to disk (also done on close)
 

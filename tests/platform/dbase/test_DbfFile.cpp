@@ -500,20 +500,27 @@ TEST_F(DbfWrite, ChangesOfAnotherOpenerAreNotUndone)
 {
     file.appendRecord({1, QStringLiteral("Avant")});
     file.appendRecord({2, QStringLiteral("Autre")});
+    file.appendRecord({3, QStringLiteral("Copie")});
     EXPECT_EQ(file.text(0, 1), QStringLiteral("Avant")); // now buffered here
+    QByteArray edited = file.rawRecord(2);
+    file.setField(edited, 1, QStringLiteral("Éditée"));
     DbfFile other;
     other.open(path, Mode::Shared);
     other.updateRecord(0, {1, QStringLiteral("Après")});
     other.setDeleted(1, true);
+    other.setDeleted(2, true);
     // A delete writes the flag alone; an update keeps the flag found on disk.
     file.setDeleted(0, true);
     file.updateRecord(1, {2, QStringLiteral("Modifiée")});
+    file.writeRaw(2, edited);
     DbfFile reader;
     reader.open(path, Mode::ReadOnly);
     EXPECT_EQ(reader.text(0, 1), QStringLiteral("Après"));
     EXPECT_TRUE(reader.isDeleted(0));
     EXPECT_EQ(reader.text(1, 1), QStringLiteral("Modifiée"));
     EXPECT_TRUE(reader.isDeleted(1));
+    EXPECT_EQ(reader.text(2, 1), QStringLiteral("Éditée"));
+    EXPECT_TRUE(reader.isDeleted(2));
 }
 
 TEST_F(DbfWrite, ReadsInAnyOrderSeeTheRightRecords)
