@@ -330,6 +330,7 @@ struct DbfFile::Private {
     void unlockWrites();
     void writeCount(quint32 newCount);
     void rewrite(quint32 row, const std::function<int(QByteArray&)>& change);
+    void updateIndex(const std::function<void()>& update);
     void closeFd();
 };
 
@@ -338,6 +339,28 @@ void DbfFile::Private::closeFd()
     if (fd >= 0)
         ::close(fd); // releases the OFD locks of this description
     fd = -1;
+}
+
+// The record is written when the index is told: a failure there must not let the caller write
+// the card again, nor later writes go on with an index in an unknown state.
+void DbfFile::Private::updateIndex(const std::function<void()>& update)
+{
+    try {
+        update();
+    } catch (...) {
+        QString why;
+        try {
+            throw;
+        } catch (const Exception& e) {
+            why = e.message();
+        } catch (...) {
+        }
+        writeRefusal = QStringLiteral("%1 La fiche est enregistrée dans le fichier '%2', mais son index n'est plus à jour : "
+                                      "modification refusée jusqu'à la réouverture de la table")
+                           .arg(why, name()).trimmed();
+        fail(why + QStringLiteral(" : la fiche est enregistrée, mais l'index n'est plus à jour ; "
+                                 "les autres modifications sont refusées jusqu'à la réouverture de la table"));
+    }
 }
 
 void DbfFile::Private::readHeader(QByteArray& header, qint64 fileSize)
@@ -1057,7 +1080,7 @@ quint32 DbfFile::appendRaw(const QByteArray& rec)
     if (row >= d->bufFirst && row - d->bufFirst < d->bufRows)
         d->dropBuffer();
     if (d->keeper)
-        d->keeper->recordAppended(row, out.constData());
+        d->updateIndex([&] { d->keeper->recordAppended(row, out.constData()); });
     return row;
 }
 
@@ -1116,7 +1139,7 @@ void DbfFile::Private::rewrite(quint32 row, const std::function<int(QByteArray&)
     dirty = true;
     writeCount(count); // date of the last update
     if (keeper)
-        keeper->recordChanged(row, old.constData(), out.constData());
+        updateIndex([&] { keeper->recordChanged(row, old.constData(), out.constData()); });
 }
 
 void DbfFile::sync()

@@ -265,3 +265,30 @@ TEST(MdxKeeper, MutatedIndexNeverBreaksTheTable) {
     EXPECT_GT(kept, 0);
     EXPECT_GT(refused, 0);
 }
+
+// An index damaged under an open table: the card is written, the error says so, and no later
+// write goes on with an index that is no longer known (a retried post would add the card twice).
+TEST(MdxKeeper, FailedIndexUpdateStopsLaterWrites) {
+    QTemporaryDir dir;
+    const QString dbf = copySample(dir, "small", "livres");
+    const QString mdx = dir.filePath("livres.mdx");
+    DbfFile t;
+    t.open(dbf);
+    ASSERT_TRUE(t.isWritable());
+    QByteArray m = testutil::readFile(mdx);
+    const quint32 titre = qFromLittleEndian<quint32>(m.constData() + 544 + 32); // second tag's header page
+    qToLittleEndian<quint32>(0x7F000000u, m.data() + titre * 512); // its root, far past the file
+    testutil::writeFile(mdx, m);
+    QString first;
+    try {
+        t.appendRecord(card(t, 0));
+    } catch (const DatabaseError& e) {
+        first = e.message();
+    }
+    EXPECT_TRUE(first.contains(QStringLiteral("la fiche est enregistrée"))) << qPrintable(first);
+    EXPECT_EQ(t.recordCount(), 42u);
+    EXPECT_THROW(t.appendRecord(card(t, 0)), DatabaseError);
+    EXPECT_THROW(t.setDeleted(0, true), DatabaseError);
+    EXPECT_EQ(t.recordCount(), 42u);
+    EXPECT_FALSE(t.isDeleted(0));
+}
