@@ -376,7 +376,8 @@ void Dataset::edit()
         append();
         return;
     }
-    loadCard(); // the card as it stands in the file now
+    m_file->refreshCount(); // drops the engine's buffered records: others may have changed this card
+    loadCard();              // the card as it stands in the file now
     m_modified = false;
     setState(DatasetState::Edit);
     emit currentChanged();

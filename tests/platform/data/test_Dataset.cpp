@@ -401,6 +401,22 @@ TEST_F(Changes, FailedPostLeavesFileIntact)
     EXPECT_EQ(titre(2), QStringLiteral("TROIS"));
 }
 
+// An edit starts from the card as it is in the file, not as this dataset last read it: posting
+// one field does not undo what another process wrote to the others.
+TEST_F(Changes, EditStartsFromTheCardAsOthersLeftIt)
+{
+    {
+        DbfFile other;
+        other.open(m_path, DbfFile::OpenMode::Shared);
+        other.updateRecord(0, book(1, "UN BIS"));
+    }
+    m_table.edit();
+    fld("AUTEUR")->setAsString(QStringLiteral("MOI"));
+    m_table.post();
+    EXPECT_EQ(titre(0), QStringLiteral("UN BIS"));
+    EXPECT_EQ(fld("TITRE")->asString(), QStringLiteral("UN BIS"));
+}
+
 TEST_F(Changes, RefreshSeesCardsAppendedByOthers)
 {
     {
