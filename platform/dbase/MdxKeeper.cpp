@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 
 namespace zuk {
 
@@ -78,8 +79,41 @@ void MdxKeeper::rebuild() {
     m_index->rebuild(m_table.recordCount(), [this](uint32_t record) { return m_table.rawRecord(record - 1); });
 }
 
+// Each tag's keys are those of the records as they are now (a writer killed between an edited
+// card and its keys leaves the old key). Called once holdsRecords() found the counts right.
+bool MdxKeeper::keysMatchRecords() {
+    const quint32 count = m_table.recordCount();
+    for (int i = 0; i < m_index->tagCount(); ++i) {
+        const MdxFile::Tag& t = m_index->tag(i);
+        const QList<MdxEntry> all = m_index->entries(i);
+        if (t.unique) {
+            QHash<QByteArray, quint32> first;
+            for (quint32 row = 0; row < count; ++row) {
+                const QByteArray key = m_index->keyOf(i, m_table.rawRecord(row));
+                if (!first.contains(key))
+                    first.insert(key, row + 1);
+            }
+            if (all.size() != first.size())
+                return false;
+            for (const MdxEntry& e : all)
+                if (first.value(e.key) != e.record)
+                    return false;
+            continue;
+        }
+        std::vector<qsizetype> at(size_t(count) + 1, -1);
+        for (qsizetype k = 0; k < all.size(); ++k)
+            at[all[k].record] = k;
+        for (quint32 row = 0; row < count; ++row) {
+            const QByteArray key = m_index->keyOf(i, m_table.rawRecord(row));
+            if (t.order.compare(key.constData(), all[at[row + 1]].key.constData()) != 0)
+                return false;
+        }
+    }
+    return true;
+}
+
 bool MdxKeeper::repairIfStale() {
-    if (m_index->holdsRecords(m_table.recordCount()))
+    if (m_index->holdsRecords(m_table.recordCount()) && keysMatchRecords())
         return false;
     rebuild();
     return true;

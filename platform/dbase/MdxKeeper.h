@@ -21,7 +21,8 @@ public:
     void recordChanged(quint32 row, const char* oldRec, const char* newRec) override;
     void sync() override;
 
-    // Rebuilds the index from the table's records unless every tag already holds them all.
+    // Rebuilds the index from the table's records unless every tag already holds them all, each
+    // under its record's present key.
     // Returns true when it rebuilt.
     bool repairIfStale();
     MdxFile& index() { return *m_index; }
@@ -30,6 +31,7 @@ public:
 
 private:
     void rebuild();
+    bool keysMatchRecords();
     std::optional<quint32> lowestOther(int tag, const QByteArray& key, quint32 record) const;
 
     DbfFile& m_table;

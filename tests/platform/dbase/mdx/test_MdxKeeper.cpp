@@ -120,6 +120,9 @@ TEST(MdxKeeper, FreshIndexSplitsAtEveryLevel) {
     }
     expectEveryTagInOrder(dbf);
     EXPECT_EQ(searchKey(dbf, "NUMERO", "4300"), 301u);
+    DbfFile t;
+    t.open(dbf); // every key where it belongs, the unique tag's included: nothing to rebuild
+    EXPECT_EQ(dynamic_cast<MdxKeeper&>(*t.indexKeeper()).rebuilds(), 0);
 }
 
 // Other engines find a tag through the binary tree of the names threaded in the tag table.
@@ -175,6 +178,31 @@ TEST(MdxKeeper, StaleIndexIsRebuiltOnOpeningForWriting) {
     expectEveryTagInOrder(dbf);
     EXPECT_EQ(searchKey(dbf, "NUMEROLIV", "42"), 42u);
     EXPECT_EQ(uint8_t(testutil::readFile(dbf).at(28)), 1);
+}
+
+// A writer killed between an edited card and its keys leaves every count right but old keys in
+// the tags: opening for writing finds them and rebuilds the index.
+TEST(MdxKeeper, KeysOfAnInterruptedEditAreRepairedOnOpeningForWriting) {
+    QTemporaryDir dir;
+    const QString dbf = copySample(dir, "small", "livres");
+    {
+        DbfFile t;
+        t.open(dbf, DbfFile::OpenMode::ReadOnly);
+        QByteArray rec = t.rawRecord(0);
+        t.setField(rec, t.columnIndex("TITRE"), QStringLiteral("Zazie dans le métro"));
+        t.setField(rec, t.columnIndex("NUMERO"), 4000);
+        QByteArray file = testutil::readFile(dbf);
+        file.replace(t.headerLength(), rec.size(), rec);
+        t.close();
+        testutil::writeFile(dbf, file);
+    }
+    {
+        DbfFile t;
+        t.open(dbf);
+        EXPECT_TRUE(t.isWritable()) << qPrintable(t.writeRefusal());
+    }
+    expectEveryTagInOrder(dbf);
+    EXPECT_EQ(searchKey(dbf, "NUMEROLIV", "4000"), 1u);
 }
 
 TEST(MdxKeeper, RefusesToWriteWhatItCannotKeepExactly) {
