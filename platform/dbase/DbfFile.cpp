@@ -1146,7 +1146,7 @@ void DbfFile::sync()
 {
     if (d->fd < 0)
         return;
-    if (d->dirty && d->writeRefusal.isEmpty() && ::fdatasync(d->fd) != 0)
+    if (d->dirty && ::fdatasync(d->fd) != 0)
         d->fail(QStringLiteral("Écriture impossible dans le fichier '%1' : %2").arg(d->name(), QString::fromLocal8Bit(std::strerror(errno))));
     d->dirty = false;
     if (d->keeper)
