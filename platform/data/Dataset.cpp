@@ -480,6 +480,10 @@ void Dataset::refresh()
             moveTo(next >= 0 ? next : priorPos(m_pos));
             return;
         }
+    } else if (rebuildsRowsOnRefresh()) {
+        m_file->refreshCount();
+        reorder(buildRows());
+        return;
     }
     loadCard();
     emit currentChanged();

@@ -73,7 +73,8 @@ public:
     // Deletes the current card (a pending append is cancelled instead); the next card becomes
     // current, or the prior one when it was the last.
     void deleteRecord();
-    // Re-reads the file's count and the current card (cards appended by others become visible).
+    // Re-reads the file's count and the current card; a table shows the cards that others appended
+    // (in its index order too), a selection keeps the rows it opened with.
     void refresh();
 
     int fieldCount() const { return int(m_fields.size()); }
@@ -102,6 +103,9 @@ protected:
     // Position in the rows of a card just written to `row` (appended or edited): at the end of the
     // rows, or the row itself in physical order.
     virtual qint64 placePostedRow(quint32 row, bool appended);
+    // Whether refresh() computes the rows again (an order over the whole file) or keeps them
+    // (a selection's rows are fixed when it opens).
+    virtual bool rebuildsRowsOnRefresh() const { return false; }
 
     DbfFile* file() const { return m_file.get(); }
     void checkOpen() const;

@@ -38,6 +38,7 @@ protected:
     std::unique_ptr<DbfFile> openFile() override;
     std::optional<std::vector<quint32>> buildRows() override;
     qint64 placePostedRow(quint32 row, bool appended) override;
+    bool rebuildsRowsOnRefresh() const override { return true; }
 
 private:
     int indexColumn() const;

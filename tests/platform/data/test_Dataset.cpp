@@ -419,14 +419,25 @@ TEST_F(Changes, EditStartsFromTheCardAsOthersLeftIt)
 
 TEST_F(Changes, RefreshSeesCardsAppendedByOthers)
 {
-    {
-        DbfFile other;
-        other.open(m_path, DbfFile::OpenMode::Shared);
-        other.appendRecord(book(5, "AUTRE"));
+    for (const char* order : {"", "TITRE"}) {
+        SCOPED_TRACE(order);
+        m_table.setIndexFieldNames(QLatin1String(order));
+        m_table.first();
+        const QString current = numero(m_table);
+        {
+            DbfFile other;
+            other.open(m_path, DbfFile::OpenMode::Shared);
+            other.appendRecord(book(5, "AUTRE"));
+        }
+        m_table.refresh();
+        EXPECT_EQ(numero(m_table), current);
+        m_table.first();
+        EXPECT_EQ(numero(m_table), QLatin1String(*order ? "5" : "1"));
+        m_table.last();
+        EXPECT_EQ(numero(m_table), QLatin1String(*order ? "1" : "5"));
+        EXPECT_EQ(m_table.recordCount(), 3);
+        m_table.deleteRecord();
     }
-    m_table.last();
-    EXPECT_EQ(numero(m_table), QStringLiteral("5"));
-    EXPECT_EQ(m_table.recordCount(), 3);
 }
 
 } // namespace
