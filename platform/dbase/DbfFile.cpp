@@ -236,6 +236,11 @@ bool isIntegerType(const QVariant& v)
     }
 }
 
+// The write lock stayed with another process past the timeout: a later write may succeed.
+struct LockBusy : DatabaseError {
+    using DatabaseError::DatabaseError;
+};
+
 bool ofdLock(int fd, short type, off_t start, off_t len)
 {
     struct flock fl {};
@@ -311,6 +316,7 @@ struct DbfFile::Private {
     int batchDepth = 0;
     int lockTimeoutMs = 10000;
     bool dirty = false;
+    bool indexPending = false; // the index keeper waits for the write lock another process held at opening
 
     QString name() const { return QDir::toNativeSeparators(path); }
     [[noreturn]] void fail(const QString& message) const { throw DatabaseError(message); }
@@ -331,6 +337,7 @@ struct DbfFile::Private {
     void writeCount(quint32 newCount);
     void rewrite(quint32 row, const std::function<int(QByteArray&)>& change);
     void updateIndex(const std::function<void()>& update);
+    void openPendingIndex(DbfFile& owner);
     void closeFd();
 };
 
@@ -360,6 +367,26 @@ void DbfFile::Private::updateIndex(const std::function<void()>& update)
                            .arg(why, name()).trimmed();
         fail(why + QStringLiteral(" : la fiche est enregistrée, mais l'index n'est plus à jour ; "
                                  "les autres modifications sont refusées jusqu'à la réouverture de la table"));
+    }
+}
+
+void DbfFile::Private::openPendingIndex(DbfFile& owner)
+{
+    if (!indexPending)
+        return;
+    indexPending = false; // openProductionIndex() begins a batch of its own
+    try {
+        keeper = openProductionIndex(owner, true);
+    } catch (const LockBusy&) {
+        indexPending = true; // the next write tries again
+        throw;
+    } catch (const Exception& e) {
+        writeRefusal = e.message();
+        throw;
+    }
+    if (!keeper) {
+        writeRefusal = QStringLiteral("Le fichier '%1' a un index de production (.mdx) que ce programme ne sait pas tenir à jour : modification refusée").arg(name());
+        fail(writeRefusal);
     }
 }
 
@@ -556,7 +583,7 @@ void DbfFile::Private::lockWrites()
         if (errno != EAGAIN && errno != EACCES)
             fail(QStringLiteral("Verrouillage impossible du fichier '%1' : %2").arg(name(), QString::fromLocal8Bit(std::strerror(errno))));
         if (clock::now() >= deadline)
-            fail(QStringLiteral("Le fichier '%1' est verrouillé par un autre programme ; réessayez plus tard").arg(name()));
+            throw LockBusy(QStringLiteral("Le fichier '%1' est verrouillé par un autre programme ; réessayez plus tard").arg(name()));
         QThread::usleep(quint64(pause.count()));
         pause = std::min(pause * 2, std::chrono::microseconds(20000));
     }
@@ -676,7 +703,9 @@ void DbfFile::create(const QString& path, const QList<ColumnDef>& columns, quint
 void DbfFile::open(const QString& path, OpenMode mode)
 {
     close();
+    const int lockTimeoutMs = d->lockTimeoutMs;
     d = std::make_unique<Private>();
+    d->lockTimeoutMs = lockTimeoutMs;
     d->path = path;
     d->mode = mode;
     const QString shown = d->name();
@@ -731,12 +760,14 @@ void DbfFile::open(const QString& path, OpenMode mode)
             const bool forWriting = d->writeRefusal.isEmpty();
             try {
                 d->keeper = openProductionIndex(*this, forWriting);
+            } catch (const LockBusy&) {
+                d->indexPending = true; // another writer's batch: the first write opens the index
             } catch (const Exception& e) {
                 d->warnings << e.message();
                 if (forWriting)
                     d->writeRefusal = e.message();
             }
-            if (forWriting && !d->keeper && d->writeRefusal.isEmpty())
+            if (forWriting && !d->keeper && !d->indexPending && d->writeRefusal.isEmpty())
                 d->writeRefusal = QStringLiteral("Le fichier '%1' a un index de production (.mdx) que ce programme ne sait pas tenir à jour : modification refusée").arg(shown);
         }
     } catch (...) {
@@ -1058,6 +1089,7 @@ quint32 DbfFile::appendRaw(const QByteArray& rec)
     d->checkWritable();
     if (rec.size() != d->recordLength)
         d->fail(QStringLiteral("Enregistrement de %1 octets au lieu de %2").arg(rec.size()).arg(d->recordLength));
+    d->openPendingIndex(*this);
     d->lockWrites();
     struct Unlock {
         Private* d;
@@ -1095,6 +1127,7 @@ void DbfFile::writeRaw(quint32 row, const QByteArray& rec)
     d->checkWritable();
     if (rec.size() != d->recordLength)
         d->fail(QStringLiteral("Enregistrement de %1 octets au lieu de %2").arg(rec.size()).arg(d->recordLength));
+    d->openPendingIndex(*this);
     d->rewrite(row, [&](QByteArray& current) {
         // The deletion flag and the memo pointers stay as they are on disk: another process
         // may have deleted the card since `rec` was read.
@@ -1111,6 +1144,7 @@ void DbfFile::writeRaw(quint32 row, const QByteArray& rec)
 void DbfFile::setDeleted(quint32 row, bool deleted)
 {
     d->checkWritable();
+    d->openPendingIndex(*this);
     d->rewrite(row, [&](QByteArray& current) {
         current[0] = deleted ? '*' : ' ';
         return 1; // the flag alone, in place
@@ -1156,6 +1190,8 @@ void DbfFile::sync()
 void DbfFile::beginBatch()
 {
     d->checkWritable();
+    if (d->batchDepth == 0)
+        d->openPendingIndex(*this);
     d->lockWrites();
     ++d->batchDepth;
 }

@@ -320,3 +320,23 @@ TEST(MdxKeeper, FailedIndexUpdateStopsLaterWrites) {
     EXPECT_EQ(t.recordCount(), 42u);
     EXPECT_FALSE(t.isDeleted(0));
 }
+
+// Opening while another writer holds the table's write lock: the opening does not turn into a
+// read-only one for good; writes wait for the lock like any other and keep the index once it is free.
+TEST(MdxKeeper, OpeningDuringAnotherWritersBatch) {
+    QTemporaryDir dir;
+    const QString dbf = copySample(dir, "stale", "livres");
+    DbfFile other;
+    other.open(dbf, DbfFile::OpenMode::Shared);
+    other.beginBatch();
+    DbfFile t;
+    t.setLockTimeout(20);
+    t.open(dbf);
+    EXPECT_TRUE(t.isWritable()) << qPrintable(t.writeRefusal());
+    EXPECT_THROW(t.appendRecord(card(t, 0)), DatabaseError);
+    EXPECT_EQ(t.refreshCount(), 43u);
+    other.endBatch();
+    t.appendRecord(card(t, 1));
+    t.close();
+    expectEveryTagInOrder(dbf);
+}
