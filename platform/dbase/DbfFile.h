@@ -146,7 +146,8 @@ public:
     void beginBatch();
     void endBatch();
     bool inBatch() const;
-    // How long a write waits for another process's write lock before failing (default 10 s).
+    // How long a write waits for another process's write lock before failing (default 10 s);
+    // kept by later openings of this object.
     void setLockTimeout(int ms);
 
 private:
