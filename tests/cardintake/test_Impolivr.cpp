@@ -117,40 +117,16 @@ QString boxText(QWidget* box)
     return m->text();
 }
 
-// Ends a modal dialog with `answer`. A dialog answered while it is still being shown, before its
-// exec() loop runs, would wait forever: answer again once that loop runs, until the dialog is gone.
-void finish(QDialog* dialog, std::function<void(QDialog*)> answer)
-{
-    QPointer<QDialog> d(dialog);
-    answer(dialog);
-    auto again = new QTimer;
-    again->setInterval(20);
-    QObject::connect(again, &QTimer::timeout, [d, answer, again] {
-        if (!d) {
-            again->stop();
-            again->deleteLater();
-        } else if (!d->isVisible()) {
-            answer(d);
-        }
-    });
-    again->start();
-}
-
 // Closes a box as its default answer, "Oui" when it asks.
 void closeBox(QWidget* box)
 {
-    auto d = qobject_cast<QDialog*>(box);
-    if (!d) {
+    auto m = qobject_cast<QMessageBox*>(box);
+    if (QAbstractButton* yes = m ? m->button(QMessageBox::Yes) : nullptr)
+        yes->click();
+    else if (auto d = qobject_cast<QDialog*>(box))
+        d->accept();
+    else
         box->close();
-        return;
-    }
-    finish(d, [](QDialog* d) {
-        auto m = qobject_cast<QMessageBox*>(d);
-        if (QAbstractButton* yes = m ? m->button(QMessageBox::Yes) : nullptr)
-            yes->click();
-        else
-            d->accept();
-    });
 }
 
 class ImporterTest : public ::testing::Test {
@@ -199,18 +175,15 @@ protected:
     // From now on, every modal box (error box, the suite's message) is read and closed.
     void answerBoxes()
     {
-        if (boxTimer)
+        if (boxAnswerer)
             return;
-        boxTimer = std::make_unique<QTimer>();
-        boxTimer->setInterval(5);
-        QObject::connect(boxTimer.get(), &QTimer::timeout, [this] {
-            QWidget* m = testutil::activeModal();
-            if (!m || qobject_cast<QFileDialog*>(m) || m->objectName() == QLatin1String("choixBase"))
-                return;
+        boxAnswerer = testutil::answerModals([this](QWidget* m) {
+            if (qobject_cast<QFileDialog*>(m) || m->objectName() == QLatin1String("choixBase"))
+                return false;
             boxes << boxText(m);
             closeBox(m);
+            return true;
         });
-        boxTimer->start();
     }
 
     template <typename T = QWidget>
@@ -245,14 +218,14 @@ protected:
             auto d = qobject_cast<QFileDialog*>(w);
             ASSERT_NE(d, nullptr);
             if (file.isEmpty()) {
-                finish(d, [](QDialog* d) { d->reject(); });
+                d->reject();
                 return;
             }
             d->selectFile(file);
             // selectFile() leaves the name edit alone while it has the focus
             if (auto name = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
                 name->setText(file);
-            finish(d, [](QDialog* d) { d->accept(); }); // a file dialog takes the chosen name here
+            static_cast<QDialog*>(d)->accept(); // a file dialog takes the chosen name here
         }, 60000);
         click("Ouvrir");
     }
@@ -268,7 +241,7 @@ protected:
     QTemporaryDir dir;
     QPointer<TImporter> window;
     QStringList boxes;
-    std::unique_ptr<QTimer> boxTimer;
+    std::unique_ptr<QObject> boxAnswerer;
 };
 
 Row book(const QVariant& number, const QString& title, const QString& genre = QString(), const QString& mot4 = QString())

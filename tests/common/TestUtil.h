@@ -1,8 +1,10 @@
 #pragma once
 // Small helpers for tests: scratch folders, output folder for pictures, answering modal boxes.
+#include <QObject>
 #include <QString>
 #include <QTemporaryDir>
 #include <functional>
+#include <memory>
 
 class QWidget;
 
@@ -16,7 +18,14 @@ QString sharedTestData(const QString& relative);
 
 // Runs `answer` on the next modal widget that becomes active (polled from the event loop),
 // then returns. Use before the call that opens the box; `answer` typically clicks a button.
+// A box open already when this is called is left alone, and a box is answered only from inside
+// an event loop that runs after this call, its own exec() loop: a dialog ended before that loop
+// runs is ended again once it does, so it never waits in it forever.
 void answerNextModal(std::function<void(QWidget*)> answer, int timeoutMs = 5000);
+
+// The same for every modal widget that becomes active until the returned object is deleted;
+// `answer` returns false for a box it leaves to another helper (asked again on the next poll).
+std::unique_ptr<QObject> answerModals(std::function<bool(QWidget*)> answer);
 
 // The widget that is modal and active now, or null.
 QWidget* activeModal();
