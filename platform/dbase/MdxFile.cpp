@@ -295,6 +295,7 @@ void MdxFile::refresh() {
     // Another process may have rebuilt the file (ours is then unlinked) or changed it in place:
     // then its size, the header or a tag header (root, pages, change counter) differ. Checking
     // the size first also keeps the mapping within the file.
+    ++m_generation;
     struct stat st{};
     ::fstat(m_fd, &st);
     if (st.st_nlink == 0) {
@@ -359,23 +360,41 @@ void MdxFile::encodeNode(const Tag& t, const Node& n, char* b) const {
     }
 }
 
-void MdxFile::writeNode(const Tag& t, const Node& n) {
+void MdxFile::writeNode(const Tag& t, Node& n) {
     const uint64_t offset = uint64_t(n.page) * 512;
     if (offset + uint64_t(m_blockLength) <= m_size) { // in place, through the mapping
         encodeNode(t, n, m_map + offset);
+        n.raw.resize(m_blockLength); // reuses the block's buffer
+        std::memcpy(n.raw.data(), m_map + offset, size_t(m_blockLength));
         return;
     }
     QByteArray block(m_blockLength, Qt::Uninitialized);
     encodeNode(t, n, block.data());
     writeAt(offset, block);
+    n.raw = block;
 }
 
 MdxFile::Node& MdxFile::node(const Tag& t, uint32_t page) {
-    if (page < m_nodes.size() && m_nodes[page])
-        return *m_nodes[page];
+    const uint64_t offset = uint64_t(page) * 512;
+    if (page < m_nodes.size() && m_nodes[page]) {
+        // Another process may have changed the block without the tag's one-byte change counter
+        // showing it (256 changes): the first use in each run of changes compares the bytes.
+        Node& n = *m_nodes[page];
+        if (n.checked == m_generation)
+            return n;
+        if (n.raw.size() == m_blockLength && offset + uint64_t(m_blockLength) <= m_size
+            && std::memcmp(m_map + offset, n.raw.constData(), size_t(m_blockLength)) == 0) {
+            n.checked = m_generation;
+            return n;
+        }
+    }
     if (page < 4 || uint64_t(page) + uint64_t(m_pagesPerBlock) > m_pageCount)
         damaged(QStringLiteral("page %1 de l'étiquette %2").arg(page).arg(t.name));
-    return keep(decodeNode(t, page, readAt(uint64_t(page) * 512, m_blockLength)));
+    const QByteArray block = readAt(offset, m_blockLength);
+    Node& n = keep(decodeNode(t, page, block));
+    n.raw = block;
+    n.checked = m_generation;
+    return n;
 }
 
 MdxFile::Node& MdxFile::keep(Node&& n) {

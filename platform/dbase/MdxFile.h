@@ -103,6 +103,8 @@ private:
         std::vector<uint32_t> ptr; // leaf: records (n); interior: children (n + 1)
         QByteArray keys;           // n keys, keyLength bytes each
         QByteArray lastKey;        // interior: bytes kept in the last child's slot
+        QByteArray raw;            // the block as this process last read or wrote it
+        uint32_t checked = 0;      // generation in which `raw` was last compared with the file
         int count() const { return int(ptr.size()) - (leaf ? 0 : 1); }
     };
     struct Step {
@@ -123,7 +125,7 @@ private:
     Node& node(const Tag& t, uint32_t page);
     Node& keep(Node&& n);
     void encodeNode(const Tag& t, const Node& n, char* block) const;
-    void writeNode(const Tag& t, const Node& n);
+    void writeNode(const Tag& t, Node& n);
     Node decodeNode(const Tag& t, uint32_t page, const QByteArray& block) const;
     int compareEntry(const Tag& t, const char* keyA, uint32_t recA, const char* keyB, uint32_t recB) const;
     uint32_t greatestRecord(const Tag& t, uint32_t page, int depth);
@@ -158,6 +160,7 @@ private:
     uint32_t m_pageCount = 0;
 
     std::vector<std::unique_ptr<Node>> m_nodes; // parsed nodes by page
+    uint32_t m_generation = 1; // one per run of changes: cached nodes are checked once in each
     std::vector<uint32_t> m_dirty;
     std::vector<uint32_t> m_fresh; // pages allocated by the operation in progress
 };

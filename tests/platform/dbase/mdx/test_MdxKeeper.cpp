@@ -340,3 +340,26 @@ TEST(MdxKeeper, OpeningDuringAnotherWritersBatch) {
     t.close();
     expectEveryTagInOrder(dbf);
 }
+
+// Another writer changes a tag exactly 256 times (its one-byte change counter comes back to the
+// same value, the file keeps its size): this writer still sees those changes.
+TEST(MdxKeeper, ChangesByAnotherWriterAreSeenAfterTheCounterWraps) {
+    QTemporaryDir dir;
+    const QString dbf = copySample(dir, "small", "livres");
+    DbfFile first, second;
+    first.open(dbf);
+    second.open(dbf);
+    const int genre = first.columnIndex("GENRE");
+    const auto withGenre = [&](DbfFile& t, quint32 row, const char* value) {
+        QByteArray rec = t.rawRecord(row);
+        t.setField(rec, genre, QString::fromLatin1(value));
+        t.writeRaw(row, rec);
+    };
+    withGenre(first, 0, "AAAA"); // the GENRE leaf is now in this writer's cache
+    for (int i = 0; i < 128; ++i) // each edit removes a key and inserts one
+        withGenre(second, 1, i % 2 ? "ZZZZ" : "MMMM");
+    withGenre(first, 2, "BBBB");
+    first.close();
+    second.close();
+    expectEveryTagInOrder(dbf);
+}
