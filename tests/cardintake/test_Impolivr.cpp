@@ -801,6 +801,19 @@ TEST_F(TextImport, ImportAllReadsBeforeItCopies)
     EXPECT_EQ(column(got, 0).mid(9), numbers(10, 18));
 }
 
+// The field labels take the room that the page has: a title of some twenty characters shows whole.
+TEST_F(TextImport, FieldLabelsShowATitleWhole)
+{
+    start();
+    showPage(5);
+    open(textFile("LE PETIT MONDE DE L'\xc9T\xc9\t12\r\n"));
+    QCoreApplication::processEvents();
+    for (const char* name : {"livtxt1", "livtxt2"}) {
+        auto label = child<QLabel>(name);
+        EXPECT_GE(label->contentsRect().width(), label->fontMetrics().horizontalAdvance(label->text())) << name;
+    }
+}
+
 struct MappedNumberCase {
     QByteArray field;
     QString number;
