@@ -841,6 +841,22 @@ INSTANTIATE_TEST_SUITE_P(Fields, MappedNumber,
                                            MappedNumberCase{"12a", "0"}, MappedNumberCase{"12 ", "0"},
                                            MappedNumberCase{"", "0"}, MappedNumberCase{"-5", "-5"}));
 
+// The last number is converted even when the line gives the number: 12,5 stops the import.
+TEST_F(TextImport, LastNumberNotWholeStopsAMappedImport)
+{
+    makeTable(basePath("livres.dbf"), livresColumns, {book(12.5, "ANCIEN")});
+    start();
+    showPage(5);
+    open(textFile("NOUVEAU\t7\r\nSUIVANT\t8\r\n"));
+    setChoice("choixnumliv", "2");
+    setChoice("choixtitreliv", "1");
+    click("Importe1");
+    click("Importetous");
+    const QString refused = QStringLiteral("'12,5' n'est pas une valeur entière correcte");
+    EXPECT_EQ(takeBoxes(), refused + " / " + refused);
+    EXPECT_EQ(column(cards(basePath("livres.dbf")), 1), QStringList{"ANCIEN"});
+}
+
 struct RefusedMapCase {
     const char* edit;
     QString text;
