@@ -71,17 +71,34 @@ private:
         }
         QWidget* box = QApplication::activeModalWidget();
         const bool known = std::any_of(m_answered.cbegin(), m_answered.cend(), [box](const Answered& a) { return a.box == box; });
-        if (!m_done && level > m_level && box && !known && m_answer(box)) {
+        if (m_done || level <= m_level || !box || known)
+            return expireIfDone();
+        // As a user would: once the box is the active window, its focus given (a file dialog reads
+        // its name box differently before); a platform that activates nothing is waited for a while.
+        m_waited = box == m_candidate ? m_waited + 1 : 0;
+        m_candidate = box;
+        if (!box->isActiveWindow() && m_waited < kActivationPolls)
+            return;
+        if (m_answer(box)) {
             m_answered.append({box, level});
             m_done = m_once;
         }
+        expireIfDone();
+    }
+
+    void expireIfDone()
+    {
         if (m_once && m_answered.isEmpty() && (m_done || m_clock.elapsed() > m_timeoutMs)) {
             m_timer.stop();
             deleteLater();
         }
     }
 
+    static constexpr int kActivationPolls = 40;
+
     std::function<bool(QWidget*)> m_answer;
+    QPointer<QWidget> m_candidate;
+    int m_waited = 0;
     const bool m_once;
     const int m_timeoutMs;
     const int m_level;

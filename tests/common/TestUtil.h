@@ -18,9 +18,9 @@ QString sharedTestData(const QString& relative);
 
 // Runs `answer` on the next modal widget that becomes active (polled from the event loop),
 // then returns. Use before the call that opens the box; `answer` typically clicks a button.
-// A box open already when this is called is left alone, and a box is answered only from inside
-// an event loop that runs after this call, its own exec() loop: a dialog ended before that loop
-// runs is ended again once it does, so it never waits in it forever.
+// A box open already when this is called is left alone; a box is answered once it is the active
+// window, from inside an event loop that runs after this call (its own exec() loop), and a dialog
+// ended before that loop runs is ended again once it does, so it never waits in it forever.
 void answerNextModal(std::function<void(QWidget*)> answer, int timeoutMs = 5000);
 
 // The same for every modal widget that becomes active until the returned object is deleted;
