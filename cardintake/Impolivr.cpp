@@ -412,10 +412,13 @@ void TImporter::FormShow()
         l->setText(base);
 }
 
+// The window's colour; the notebook and its tabs, drawn over the tiled picture, take it as theirs.
 void TImporter::FormActivate()
 {
     if (windowColour != couleurfond) {
         windowColour = couleurfond;
+        colourBackground(ui->Notebook, couleurfond);
+        colourBackground(ui->Onglets, couleurfond);
         update();
     }
 }

@@ -310,6 +310,29 @@ TEST_F(ImporterTest, ColourSchemeTouchesOnlyTheListedKinds)
     EXPECT_EQ(QColor(panel.pixel(panel.width() / 2, panel.height() - 4)), grid);
 }
 
+// The picture is tiled under the tool bar and the notebook, which cover it in their colours.
+TEST_F(ImporterTest, NotebookIsDrawnOverTheTiledPicture)
+{
+    QImage red(8, 8, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    ASSERT_TRUE(red.save(path("Fond.bmp")));
+    start();
+    window->activateWindow();
+    QCoreApplication::processEvents();
+    const QImage shot = window->grab().toImage();
+    EXPECT_EQ(QColor(shot.pixel(2, 2)), QColor(Qt::red));
+    // An empty place of a page, and the eighth place of the tabs' two rows of four.
+    const struct {
+        const char* name;
+        double x, y;
+    } places[] = {{"Notebook", 0.25, 0.7}, {"Onglets", 0.875, 0.75}};
+    for (const auto& p : places) {
+        QWidget* w = child(p.name);
+        const QPoint inside = w->mapTo(window, QPoint(int(w->width() * p.x), int(w->height() * p.y)));
+        EXPECT_EQ(QColor(shot.pixel(inside)), QColor(Qt::white)) << p.name; // couleur2 of the scheme
+    }
+}
+
 TEST_F(ImporterTest, CapitalsOnEntryWhereTheWindowAsksForThem)
 {
     makeTable(basePath("livres.dbf"), livresColumns, {book(1, "A")});
