@@ -244,7 +244,7 @@ QString settings()
         QStringLiteral("couleur1=%1").arg(rgb(32, 40, 96)),
         QStringLiteral("couleur2=%1").arg(rgb(238, 232, 214)),
         QStringLiteral("couleur3=%1").arg(rgb(255, 253, 242)),
-        QStringLiteral("couleur4=%1").arg(rgb(198, 216, 236)),
+        QStringLiteral("couleur4=%1").arg(rgb(110, 160, 215)),
         QStringLiteral("Base=Démo"),
         QString(),
         QStringLiteral("[Bases]"),
