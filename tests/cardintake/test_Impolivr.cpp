@@ -1,6 +1,7 @@
 // The import window driven as a user would: files chosen in the dialog, LEDs lit, criteria typed,
 // tool-bar buttons clicked; the base's files read back afterwards.
 #include "cardintake/Impolivr.h"
+#include "common/Printers.h"
 #include "common/TestUtil.h"
 #include "controls/Balloon.h"
 #include "controls/Drawutil.h"
@@ -16,14 +17,11 @@
 #include "platform/widgets/SpeedButton.h"
 
 #include <QAbstractButton>
-#include <QDialog>
 #include <QDir>
-#include <QFileDialog>
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
-#include <QMessageBox>
 #include <QPointer>
 #include <QStackedWidget>
 #include <QTest>
@@ -32,16 +30,6 @@
 
 using zuk::ColumnDef;
 using zuk::DbfFile;
-
-void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
-
-void PrintTo(const QStringList& l, std::ostream* os)
-{
-    *os << '{' << l.join(QStringLiteral(", ")).toStdString() << '}';
-}
 
 namespace {
 
@@ -106,29 +94,6 @@ QStringList column(const QList<QStringList>& cs, int c)
     return out;
 }
 
-// What a box says: the suite's message as "title|line 1|line 2", an error box as its message.
-QString boxText(QWidget* box)
-{
-    auto m = qobject_cast<QMessageBox*>(box);
-    if (!m)
-        return box->windowTitle();
-    if (m->objectName() == QLatin1String("messageZuk"))
-        return m->windowTitle() + QLatin1Char('|') + m->text().replace(QLatin1Char('\n'), QLatin1Char('|'));
-    return m->text();
-}
-
-// Closes a box as its default answer, "Oui" when it asks.
-void closeBox(QWidget* box)
-{
-    auto m = qobject_cast<QMessageBox*>(box);
-    if (QAbstractButton* yes = m ? m->button(QMessageBox::Yes) : nullptr)
-        yes->click();
-    else if (auto d = qobject_cast<QDialog*>(box))
-        d->accept();
-    else
-        box->close();
-}
-
 class ImporterTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -163,7 +128,7 @@ protected:
     QString basePath(const QString& name) const { return dir.filePath(QStringLiteral("base/") + name); }
     QString path(const QString& name) const { return dir.filePath(name); }
 
-    // Opens the window; `boxes` collects the texts of every error or message box shown meanwhile.
+    // Opens the window; `boxes` reads every error or message box shown meanwhile.
     void start()
     {
         answerBoxes();
@@ -172,18 +137,11 @@ protected:
         QCoreApplication::processEvents();
     }
 
-    // From now on, every modal box (error box, the suite's message) is read and closed.
+    // From now on, every error box or suite message is read and closed.
     void answerBoxes()
     {
-        if (boxAnswerer)
-            return;
-        boxAnswerer = testutil::answerModals([this](QWidget* m) {
-            if (qobject_cast<QFileDialog*>(m) || m->objectName() == QLatin1String("choixBase"))
-                return false;
-            boxes << boxText(m);
-            closeBox(m);
-            return true;
-        });
+        if (!boxes)
+            boxes = std::make_unique<testutil::BoxReader>();
     }
 
     template <typename T = QWidget>
@@ -214,34 +172,15 @@ protected:
     // Clicks `Ouvrir` and picks `file` in the dialog, or cancels it when `file` is empty.
     void open(const QString& file)
     {
-        testutil::answerNextModal([file](QWidget* w) {
-            auto d = qobject_cast<QFileDialog*>(w);
-            ASSERT_NE(d, nullptr);
-            if (file.isEmpty()) {
-                d->reject();
-                return;
-            }
-            d->selectFile(file);
-            // selectFile() leaves the name edit alone while it has the focus
-            if (auto name = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
-                name->setText(file);
-            static_cast<QDialog*>(d)->accept(); // a file dialog takes the chosen name here
-        }, 60000);
+        testutil::answerFileDialog(file);
         click("Ouvrir");
     }
 
-    QString takeBoxes()
-    {
-        QCoreApplication::processEvents();
-        const QString all = boxes.join(QStringLiteral(" / "));
-        boxes.clear();
-        return all;
-    }
+    QString takeBoxes() { return boxes->take(); }
 
     QTemporaryDir dir;
     QPointer<TImporter> window;
-    QStringList boxes;
-    std::unique_ptr<QObject> boxAnswerer;
+    std::unique_ptr<testutil::BoxReader> boxes;
 };
 
 Row book(const QVariant& number, const QString& title, const QString& genre = QString(), const QString& mot4 = QString())
@@ -376,8 +315,8 @@ TEST_F(ImporterTest, MissingBooksTableGivesOneErrorAndTheWindowStillOpens)
 {
     QFile::remove(basePath("livres.dbf"));
     start();
-    EXPECT_EQ(boxes.size(), 1) << takeBoxes().toStdString();
-    boxes.clear();
+    const QStringList shown = boxes->takeEach();
+    EXPECT_EQ(shown.size(), 1) << shown.join(QStringLiteral(" / ")).toStdString();
     ASSERT_TRUE(window->isVisible());
     EXPECT_EQ(child<QLabel>("Labelbaseeleve")->text(), QStringLiteral("Essai")); // set again on show
     EXPECT_NE(child<QLabel>("basetxt")->text(), QStringLiteral("Essai"));

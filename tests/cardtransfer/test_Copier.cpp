@@ -3,6 +3,7 @@
 #include "cardtransfer/Copier.h"
 
 #include "cardtransfer/Custbtn.h"
+#include "common/Printers.h"
 #include "common/TestUtil.h"
 #include "controls/Balloon.h"
 #include "controls/Toggler.h"
@@ -17,8 +18,6 @@
 #include "suite/Layouts.h"
 #include "suite/Zuksyst.h"
 
-#include <QAbstractButton>
-#include <QFileDialog>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
@@ -28,18 +27,8 @@
 #include <QScreen>
 #include <QStackedWidget>
 #include <QTest>
-#include <QTimer>
 #include <gtest/gtest.h>
-
-void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
-
-void PrintTo(const QStringList& l, std::ostream* os)
-{
-    *os << '{' << l.join(QStringLiteral(", ")).toStdString() << '}';
-}
+#include <memory>
 
 namespace {
 
@@ -47,30 +36,6 @@ using suite::CardTable;
 using zuk::ColumnDef;
 using Row = QVariantList;
 using Cards = QList<QStringList>;
-
-// Ends a dialog or a box as its button would. An answer that comes while the dialog is still being
-// shown, before its loop runs, is lost: give it again until the dialog is gone.
-void answer(QWidget* modal, bool accept)
-{
-    QPointer<QWidget> w(modal);
-    auto again = new QTimer;
-    auto once = [w, accept] {
-        if (auto* box = qobject_cast<QMessageBox*>(w.data())) {
-            QAbstractButton* b = box->button(QMessageBox::Yes);
-            (b ? b : box->button(QMessageBox::Ok))->click();
-        } else if (auto* d = qobject_cast<QDialog*>(w.data())) {
-            accept ? d->accept() : d->reject();
-        }
-    };
-    QObject::connect(again, &QTimer::timeout, [w, again, once] {
-        if (w)
-            once();
-        else
-            again->deleteLater();
-    });
-    once();
-    again->start(20);
-}
 
 // Every card of a file, each field in its display form, read through the data layer.
 Cards cards(const QString& path)
@@ -166,7 +131,6 @@ protected:
     void TearDown() override
     {
         delete window.data();
-        boxTimer.stop();
     }
 
     QString path(const QString& name) const { return dir.filePath(name); }
@@ -193,36 +157,26 @@ protected:
 
     void start()
     {
-        // Every box is read and answered: the suite's message as "title|line 1|line 2", the plain
-        // message box as "message: text", the error box as "erreur: text".
-        QObject::connect(&boxTimer, &QTimer::timeout, [this] {
-            auto* box = qobject_cast<QMessageBox*>(testutil::activeModal());
-            if (!box || answered.contains(box))
-                return;
-            answered << box;
-            if (box->objectName() == QLatin1String("messageZuk"))
-                boxes << box->windowTitle() + QLatin1Char('|') + box->text().replace(QLatin1Char('\n'), QLatin1Char('|'));
-            else if (box->icon() == QMessageBox::Critical)
-                boxes << QStringLiteral("erreur: ") + box->text();
-            else if (box->icon() == QMessageBox::NoIcon)
-                boxes << QStringLiteral("message: ") + box->text();
-            else
-                boxes << QStringLiteral("question: ") + box->text();
-            answer(box, true);
-        });
-        boxTimer.start(5);
+        boxes = std::make_unique<testutil::BoxReader>(describeBox);
         window = new TCopylivres;
         window->show();
         QCoreApplication::processEvents();
     }
 
-    QString takeBoxes()
+    // Every box is read and answered: the suite's message as "title|line 1|line 2", the plain
+    // message box as "message: text", the error box as "erreur: text", a question as "question: text".
+    static QString describeBox(QMessageBox* box)
     {
-        QCoreApplication::processEvents();
-        const QString all = boxes.join(QStringLiteral(" / "));
-        boxes.clear();
-        return all;
+        if (box->objectName() == QLatin1String("messageZuk"))
+            return testutil::boxText(box);
+        if (box->icon() == QMessageBox::Critical)
+            return QStringLiteral("erreur: ") + box->text();
+        if (box->icon() == QMessageBox::NoIcon)
+            return QStringLiteral("message: ") + box->text();
+        return QStringLiteral("question: ") + box->text();
     }
+
+    QString takeBoxes() { return boxes->take(); }
 
     template <typename T = QWidget>
     T* child(const QString& name)
@@ -249,26 +203,16 @@ protected:
     // when `file` is empty; returns the dialog's title.
     QString choose(bool origin, const QString& file)
     {
-        auto seen = std::make_shared<QString>();
-        testutil::answerNextModal([file, seen](QWidget* w) {
-            auto* d = qobject_cast<QFileDialog*>(w);
-            ASSERT_NE(d, nullptr);
-            *seen = d->windowTitle();
-            if (!file.isEmpty())
-                d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(file);
-            answer(d, !file.isEmpty());
-        }, 60000);
+        const auto title = testutil::answerFileDialog(file);
         click(origin ? QStringLiteral("btnouvrirorigine") : QStringLiteral("Btnouvrirdestination"));
-        return *seen;
+        return *title;
     }
     void openOrigin(const QString& file) { choose(true, file); }
     void openDestination(const QString& file) { choose(false, file); }
 
     QTemporaryDir dir;
     QPointer<TCopylivres> window;
-    QStringList boxes;
-    QList<QPointer<QMessageBox>> answered;
-    QTimer boxTimer;
+    std::unique_ptr<testutil::BoxReader> boxes;
 };
 
 // ------------------------------------------------------------------ start-up

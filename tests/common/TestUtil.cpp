@@ -1,17 +1,23 @@
 #include "common/TestUtil.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QPointer>
 #include <QThread>
 #include <QTimer>
 #include <QWidget>
 #include <algorithm>
+#include <gtest/gtest.h>
 #include <memory>
+#include <utility>
 
 namespace testutil {
 
@@ -118,6 +124,82 @@ void answerNextModal(std::function<void(QWidget*)> answer, int timeoutMs)
 std::unique_ptr<QObject> answerModals(std::function<bool(QWidget*)> answer)
 {
     return std::make_unique<ModalAnswerer>(std::move(answer), false, 0);
+}
+
+QString boxText(QWidget* box)
+{
+    auto m = qobject_cast<QMessageBox*>(box);
+    if (!m)
+        return box->windowTitle();
+    if (m->objectName() == QLatin1String("messageZuk"))
+        return m->windowTitle() + QLatin1Char('|') + m->text().replace(QLatin1Char('\n'), QLatin1Char('|'));
+    return m->text();
+}
+
+void closeBox(QMessageBox* box)
+{
+    QAbstractButton* b = box->button(QMessageBox::Yes);
+    if (!b)
+        b = box->button(QMessageBox::Ok);
+    if (b)
+        b->click();
+    else
+        box->accept();
+}
+
+std::shared_ptr<const QString> answerFileDialog(const QString& file)
+{
+    auto title = std::make_shared<QString>();
+    answerNextModal([file, title](QWidget* w) {
+        auto d = qobject_cast<QFileDialog*>(w);
+        if (!d) {
+            ADD_FAILURE() << "a file dialog was expected, not " << w->metaObject()->className() << " \""
+                          << boxText(w).toStdString() << '"';
+            if (auto m = qobject_cast<QMessageBox*>(w))
+                closeBox(m);
+            else if (auto other = qobject_cast<QDialog*>(w))
+                other->reject();
+            return;
+        }
+        *title = d->windowTitle();
+        if (file.isEmpty()) {
+            d->reject();
+            return;
+        }
+        d->selectFile(file);
+        // selectFile() leaves the name box alone while it has the focus
+        if (auto name = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+            name->setText(file);
+        static_cast<QDialog*>(d)->accept(); // the dialog takes the name from its name box here
+    }, 60000);
+    return title;
+}
+
+BoxReader::BoxReader(std::function<QString(QMessageBox*)> describe)
+{
+    if (!describe)
+        describe = [](QMessageBox* m) { return boxText(m); };
+    m_answerer = answerModals([this, describe = std::move(describe)](QWidget* w) {
+        auto m = qobject_cast<QMessageBox*>(w);
+        if (!m)
+            return false;
+        m_texts << describe(m);
+        closeBox(m);
+        return true;
+    });
+}
+
+BoxReader::~BoxReader() = default;
+
+QStringList BoxReader::takeEach()
+{
+    QCoreApplication::processEvents();
+    return std::exchange(m_texts, {});
+}
+
+QString BoxReader::take()
+{
+    return takeEach().join(QStringLiteral(" / "));
 }
 
 QString writeFile(const QString& path, const QByteArray& bytes)

@@ -4,8 +4,10 @@
 #include <QString>
 #include <QTemporaryDir>
 #include <functional>
+#include <QStringList>
 #include <memory>
 
+class QMessageBox;
 class QWidget;
 
 namespace testutil {
@@ -29,6 +31,34 @@ std::unique_ptr<QObject> answerModals(std::function<bool(QWidget*)> answer);
 
 // The widget that is modal and active now, or null.
 QWidget* activeModal();
+
+// What a box says: the suite's message as "title|line 1|line 2", another message box as its
+// text, any other window as its title.
+QString boxText(QWidget* box);
+
+// Closes a message box as a user would: "Oui" when it asks, "OK" otherwise.
+void closeBox(QMessageBox* box);
+
+// Answers the next file dialog as a user typing `file` in its name box and accepting; an empty
+// name cancels it. The returned title is the dialog's, once it has been answered.
+std::shared_ptr<const QString> answerFileDialog(const QString& file);
+
+// From its creation until it is deleted, reads every message box that becomes active and closes
+// it with closeBox(); `describe` gives the text kept for a box (boxText() when empty).
+class BoxReader {
+public:
+    explicit BoxReader(std::function<QString(QMessageBox*)> describe = {});
+    ~BoxReader();
+
+    // What the boxes said since the last call, once the pending events have run.
+    QStringList takeEach();
+    // The same joined by " / ".
+    QString take();
+
+private:
+    QStringList m_texts;
+    std::unique_ptr<QObject> m_answerer;
+};
 
 // Writes bytes to a file, creating folders; returns the path.
 QString writeFile(const QString& path, const QByteArray& bytes);

@@ -1,20 +1,20 @@
 // Answering modal boxes: a box is answered only once its own exec() loop runs, so an answer can
-// never leave a dialog waiting in a loop that nothing ends.
+// never leave a dialog waiting in a loop that nothing ends; message boxes read and closed, file
+// dialogs given a name.
+#include "common/Printers.h"
 #include "common/TestUtil.h"
 
 #include <QApplication>
-#include <QDialog>
 #include <QCoreApplication>
+#include <QDialog>
+#include <QDir>
 #include <QEventLoop>
+#include <QFileDialog>
+#include <QMessageBox>
 #include <QPointer>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
-#include <ostream>
-
-void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
 
 namespace {
 
@@ -101,6 +101,74 @@ TEST(AnswerNextModalOrder, SkipsTheBoxAlreadyOpen)
     run(first);
     EXPECT_EQ(answered, QStringLiteral("second"));
     EXPECT_EQ(secondResult, QDialog::Accepted);
+}
+
+struct BoxCase {
+    const char* name;
+    QMessageBox::Icon icon;
+    const char* objectName;
+    QMessageBox::StandardButtons buttons;
+    QString read;
+    int result;
+};
+
+class ReadBoxes : public ::testing::TestWithParam<BoxCase> {};
+
+TEST_P(ReadBoxes, ReadsTheBoxAndAnswersAsAUserWould)
+{
+    const BoxCase& c = GetParam();
+    testutil::BoxReader reader;
+    QMessageBox box(c.icon, QStringLiteral("Titre"), QStringLiteral("ligne 1\nligne 2"), c.buttons);
+    box.setObjectName(QLatin1String(c.objectName));
+    EXPECT_EQ(run(box), c.result);
+    EXPECT_EQ(reader.take(), c.read);
+    EXPECT_EQ(reader.take(), QString());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Boxes, ReadBoxes,
+    ::testing::Values(
+        BoxCase{"SuiteMessage", QMessageBox::Information, "messageZuk", QMessageBox::Ok, "Titre|ligne 1|ligne 2",
+                QMessageBox::Ok},
+        BoxCase{"Error", QMessageBox::Critical, "", QMessageBox::Ok, "ligne 1\nligne 2", QMessageBox::Ok},
+        BoxCase{"QuestionGetsYes", QMessageBox::Question, "", QMessageBox::Yes | QMessageBox::No,
+                "ligne 1\nligne 2", QMessageBox::Yes}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A box the reader leaves to another helper, and one that comes after it, inside the first one's loop.
+TEST(ReadBoxesOrder, LeavesOtherDialogsAndReadsNestedBoxes)
+{
+    testutil::BoxReader reader([](QMessageBox* m) { return QStringLiteral("vu: ") + m->text(); });
+    QDialog other;
+    QMessageBox box(QMessageBox::Information, QString(), QStringLiteral("dedans"));
+    int boxResult = kNeverAnswered;
+    testutil::answerNextModal([&](QWidget*) {
+        boxResult = run(box);
+        other.done(QDialog::Accepted);
+    });
+    EXPECT_EQ(run(other), QDialog::Accepted);
+    EXPECT_EQ(boxResult, QMessageBox::Ok);
+    EXPECT_EQ(reader.takeEach(), QStringList{"vu: dedans"});
+}
+
+TEST(AnswerFileDialog, TypesTheNameOrCancels)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("carte.dbf"));
+    testutil::writeFile(file, "x");
+    for (const QString& answer : {file, QString()}) {
+        QFileDialog d(nullptr, QStringLiteral("Choisir"), dir.path());
+        d.setOption(QFileDialog::DontUseNativeDialog);
+        const auto title = testutil::answerFileDialog(answer);
+        const int result = run(d);
+        EXPECT_EQ(*title, QStringLiteral("Choisir"));
+        if (answer.isEmpty()) {
+            EXPECT_EQ(result, QDialog::Rejected);
+        } else {
+            EXPECT_EQ(result, QDialog::Accepted);
+            EXPECT_EQ(d.selectedFiles(), QStringList{QDir::cleanPath(file)});
+        }
+    }
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The print window driven as a user would: LEDs clicked, keys and settings typed, dialogs answered,
 // buttons pressed; ZUK2.INI read back afterwards.
 #include "imprimer/Imprime.h"
+#include "common/Printers.h"
 #include "common/TestUtil.h"
 #include "controls/Toggler.h"
 #include "demo/DemoSuite.h"
@@ -18,28 +19,16 @@
 #include <QAbstractButton>
 #include <QDialog>
 #include <QDir>
-#include <QFileDialog>
 #include <QFontDialog>
 #include <QLabel>
-#include <QMessageBox>
+#include <QLineEdit>
 #include <QPointer>
 #include <QPrintDialog>
 #include <QTabWidget>
 #include <QTest>
-#include <QTimer>
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
-
-void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
-
-void PrintTo(const QPoint& p, std::ostream* os)
-{
-    *os << '(' << p.x() << ", " << p.y() << ')';
-}
 
 namespace {
 
@@ -65,38 +54,6 @@ void makeTable(const QString& path, suite::CardTable table, const QList<Row>& ro
     f.open(path);
     for (const Row& r : rows)
         f.appendRecord(r);
-}
-
-// What a box says: the suite's message as "title|line 1|line 2", an error box as its message.
-QString boxText(QWidget* box)
-{
-    auto m = qobject_cast<QMessageBox*>(box);
-    if (!m)
-        return box->windowTitle();
-    if (m->objectName() == QLatin1String("messageZuk"))
-        return m->windowTitle() + QLatin1Char('|') + m->text().replace(QLatin1Char('\n'), QLatin1Char('|'));
-    return m->text();
-}
-
-// Ends a modal dialog; a dialog answered before its exec() loop runs is ended again once it does.
-void finish(QDialog* dialog, int result)
-{
-    QPointer<QDialog> d(dialog);
-    if (result == QDialog::Accepted)
-        dialog->accept();
-    else
-        dialog->done(result);
-    auto again = new QTimer;
-    again->setInterval(20);
-    QObject::connect(again, &QTimer::timeout, [d, result, again] {
-        if (!d) {
-            again->stop();
-            again->deleteLater();
-        } else if (!d->isVisible()) {
-            d->done(result);
-        }
-    });
-    again->start();
 }
 
 const QList<Row> books = {book(3, "Zazie", "QUENEAU", "ROMAN"), book(1, "Émile", "ROUSSEAU", "ALBUM"),
@@ -147,18 +104,8 @@ protected:
     // From now on, every error box or suite message is read and closed.
     void answerBoxes()
     {
-        if (boxTimer)
-            return;
-        boxTimer = std::make_unique<QTimer>();
-        boxTimer->setInterval(5);
-        QObject::connect(boxTimer.get(), &QTimer::timeout, [this] {
-            QWidget* m = testutil::activeModal();
-            if (!qobject_cast<QMessageBox*>(m))
-                return;
-            boxes << boxText(m);
-            finish(static_cast<QDialog*>(m), QDialog::Accepted);
-        });
-        boxTimer->start();
+        if (!boxes)
+            boxes = std::make_unique<testutil::BoxReader>();
     }
 
     // The suite's logos shown on each activation of the window.
@@ -188,13 +135,7 @@ protected:
         start();
     }
 
-    QString takeBoxes()
-    {
-        QCoreApplication::processEvents();
-        const QString all = boxes.join(QStringLiteral(" / "));
-        boxes.clear();
-        return all;
-    }
+    QString takeBoxes() { return boxes->take(); }
 
     template <typename T = QWidget>
     T* child(const char* name)
@@ -224,25 +165,13 @@ protected:
     // Clicks `Autrebase` and picks `file` in the dialog, or cancels it when `file` is empty.
     void openFile(const QString& file)
     {
-        testutil::answerNextModal([file](QWidget* w) {
-            auto d = qobject_cast<QFileDialog*>(w);
-            ASSERT_NE(d, nullptr);
-            if (file.isEmpty()) {
-                finish(d, QDialog::Rejected);
-                return;
-            }
-            d->selectFile(file);
-            if (auto name = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
-                name->setText(file);
-            finish(d, QDialog::Accepted);
-        }, 60000);
+        testutil::answerFileDialog(file);
         click("Autrebase");
     }
 
     QTemporaryDir dir;
     QPointer<TFimprim> window;
-    QStringList boxes;
-    std::unique_ptr<QTimer> boxTimer;
+    std::unique_ptr<testutil::BoxReader> boxes;
 };
 
 // ------------------------------------------------------------------ creation and settings
@@ -384,7 +313,7 @@ TEST_F(PrintWindowTest, ChosenFontIsSavedWithoutItsStyle)
             QFont f(QStringLiteral("DejaVu Sans"), 17);
             f.setBold(true);
             d->setCurrentFont(f);
-            finish(d, accept ? QDialog::Accepted : QDialog::Rejected);
+            static_cast<QDialog*>(d)->done(accept ? QDialog::Accepted : QDialog::Rejected);
         }, 60000);
         click("Btnpolice");
     };
@@ -897,7 +826,7 @@ TEST_F(PrintWindowTest, ListPrintsToAPdfFileAndTheQtSetupDialogAnswers)
         auto d = qobject_cast<QPrintDialog*>(w);
         ASSERT_NE(d, nullptr);
         answered = true;
-        finish(d, QDialog::Rejected);
+        d->reject();
     }, 60000);
     clickLed("btnpaysage");
     click("btnimprimante");
