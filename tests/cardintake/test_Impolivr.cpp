@@ -3,6 +3,7 @@
 #include "cardintake/Impolivr.h"
 #include "common/Printers.h"
 #include "common/TestUtil.h"
+#include "common/WindowTest.h"
 #include "controls/Balloon.h"
 #include "controls/Drawutil.h"
 #include "controls/Toggler.h"
@@ -21,12 +22,11 @@
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
-#include <QPointer>
 #include <QStackedWidget>
 #include <QTest>
 #include <gtest/gtest.h>
-#include <memory>
 
 using zuk::ColumnDef;
 using zuk::DbfFile;
@@ -94,12 +94,11 @@ QStringList column(const QList<QStringList>& cs, int c)
     return out;
 }
 
-class ImporterTest : public ::testing::Test {
+class ImporterTest : public testutil::WindowTest<TImporter> {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        qputenv("ZUK11_DIR", dir.path().toLocal8Bit());
+        WindowTest::SetUp();
         QDir(dir.path()).mkpath(QStringLiteral("base"));
         writeIni(QStringLiteral("base"));
         makeTable(basePath("livres.dbf"), livresColumns);
@@ -111,8 +110,7 @@ protected:
 
     void TearDown() override
     {
-        if (window)
-            delete window.data();
+        WindowTest::TearDown();
         QDir::setCurrent(QDir::tempPath());
     }
 
@@ -126,34 +124,8 @@ protected:
     }
 
     QString basePath(const QString& name) const { return dir.filePath(QStringLiteral("base/") + name); }
-    QString path(const QString& name) const { return dir.filePath(name); }
 
-    // Opens the window; `boxes` reads every error or message box shown meanwhile.
-    void start()
-    {
-        answerBoxes();
-        window = new TImporter;
-        window->show();
-        QCoreApplication::processEvents();
-    }
-
-    // From now on, every error box or suite message is read and closed.
-    void answerBoxes()
-    {
-        if (!boxes)
-            boxes = std::make_unique<testutil::BoxReader>();
-    }
-
-    template <typename T = QWidget>
-    T* child(const char* name)
-    {
-        T* w = window->findChild<T*>(QLatin1String(name));
-        EXPECT_NE(w, nullptr) << name;
-        return w;
-    }
-
-    void showPage(int index) { child<QAbstractButton>(qPrintable(QStringLiteral("onglet%1").arg(index)))->click(); }
-    void click(const char* button) { QTest::mouseClick(child(button), Qt::LeftButton); }
+    void showPage(int index) { child<QAbstractButton>(QStringLiteral("onglet%1").arg(index))->click(); }
     void type(const char* edit, const QString& text)
     {
         auto e = child<QLineEdit>(edit);
@@ -175,12 +147,6 @@ protected:
         testutil::answerFileDialog(file);
         click("Ouvrir");
     }
-
-    QString takeBoxes() { return boxes->take(); }
-
-    QTemporaryDir dir;
-    QPointer<TImporter> window;
-    std::unique_ptr<testutil::BoxReader> boxes;
 };
 
 Row book(const QVariant& number, const QString& title, const QString& genre = QString(), const QString& mot4 = QString())

@@ -5,6 +5,7 @@
 #include "cardtransfer/Custbtn.h"
 #include "common/Printers.h"
 #include "common/TestUtil.h"
+#include "common/WindowTest.h"
 #include "controls/Balloon.h"
 #include "controls/Toggler.h"
 #include "demo/DemoSuite.h"
@@ -23,12 +24,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QPointer>
 #include <QScreen>
 #include <QStackedWidget>
 #include <QTest>
 #include <gtest/gtest.h>
-#include <memory>
 
 namespace {
 
@@ -119,21 +118,14 @@ const char* const kLabels[4][2] = {{"labeleleveorigine", "Labelelevedestination"
                                    {"Labeldocorigine", "labeldocdestination"},
                                    {"Labellecteurorigine", "Labellecteurdestination"}};
 
-class CopierTest : public ::testing::Test {
+class CopierTest : public testutil::WindowTest<TCopylivres> {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        qputenv("ZUK11_DIR", dir.path().toLocal8Bit());
+        WindowTest::SetUp();
         zuk::setHelpFile(QString());
+        describeBox = describe;
     }
-
-    void TearDown() override
-    {
-        delete window.data();
-    }
-
-    QString path(const QString& name) const { return dir.filePath(name); }
 
     // Dark text on light colours, for the pictures left to a reviewer.
     void writeReadableScheme()
@@ -155,17 +147,9 @@ protected:
         return p;
     }
 
-    void start()
-    {
-        boxes = std::make_unique<testutil::BoxReader>(describeBox);
-        window = new TCopylivres;
-        window->show();
-        QCoreApplication::processEvents();
-    }
-
     // Every box is read and answered: the suite's message as "title|line 1|line 2", the plain
     // message box as "message: text", the error box as "erreur: text", a question as "question: text".
-    static QString describeBox(QMessageBox* box)
+    static QString describe(QMessageBox* box)
     {
         if (box->objectName() == QLatin1String("messageZuk"))
             return testutil::boxText(box);
@@ -176,20 +160,9 @@ protected:
         return QStringLiteral("question: ") + box->text();
     }
 
-    QString takeBoxes() { return boxes->take(); }
-
-    template <typename T = QWidget>
-    T* child(const QString& name)
-    {
-        T* w = window->findChild<T*>(name);
-        EXPECT_NE(w, nullptr) << name.toStdString();
-        return w;
-    }
-
     QString text(const QString& label) { return child<QLabel>(label)->text(); }
     // The books destination is held for exclusive use while the window lives.
     void closeWindow() { delete window.data(); }
-    void click(const QString& name) { QTest::mouseClick(child(name), Qt::LeftButton); }
     void showPage(int page) { click(QStringLiteral("onglet%1").arg(page)); }
     void light(const QString& led) { click(led); }
     void type(const QString& edit, const QString& t)
@@ -209,10 +182,6 @@ protected:
     }
     void openOrigin(const QString& file) { choose(true, file); }
     void openDestination(const QString& file) { choose(false, file); }
-
-    QTemporaryDir dir;
-    QPointer<TCopylivres> window;
-    std::unique_ptr<testutil::BoxReader> boxes;
 };
 
 // ------------------------------------------------------------------ start-up

@@ -3,6 +3,7 @@
 #include "imprimer/Imprime.h"
 #include "common/Printers.h"
 #include "common/TestUtil.h"
+#include "common/WindowTest.h"
 #include "controls/Toggler.h"
 #include "demo/DemoSuite.h"
 #include "platform/dbase/DbfFile.h"
@@ -22,7 +23,6 @@
 #include <QFontDialog>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPrintDialog>
 #include <QTabWidget>
 #include <QTest>
@@ -61,12 +61,11 @@ const QList<Row> books = {book(3, "Zazie", "QUENEAU", "ROMAN"), book(1, "Émile"
 const QList<Row> docs = {doc(20, "BT", "Soleil", "ASTRO", "5"), doc(10, "BTJ", "Pluie", "METEO", "12"),
                          doc(30, "WAP", "Arbre", "BOTA", "3")};
 
-class PrintWindowTest : public ::testing::Test {
+class PrintWindowTest : public testutil::WindowTest<TFimprim> {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        qputenv("ZUK11_DIR", dir.path().toLocal8Bit());
+        WindowTest::SetUp();
         QDir(dir.path()).mkpath(QStringLiteral("base"));
         writeIni({});
         makeTable(basePath("livres.dbf"), suite::CardTable::Livres, books);
@@ -77,12 +76,11 @@ protected:
     void TearDown() override
     {
         closeLogos();
-        if (window)
-            delete window.data();
+        WindowTest::TearDown();
         QDir::setCurrent(QDir::tempPath());
     }
 
-    QString iniPath() const { return dir.filePath(QStringLiteral("ZUK2.INI")); }
+    QString iniPath() const { return path(QStringLiteral("ZUK2.INI")); }
 
     // ZUK2.INI with the school and the base, `general` more lines of [General], `more` after them.
     void writeIni(const QByteArray& more, const QByteArray& general = {})
@@ -92,21 +90,6 @@ protected:
     }
 
     QString basePath(const QString& name) const { return dir.filePath(QStringLiteral("base/") + name); }
-
-    void start()
-    {
-        answerBoxes();
-        window = new TFimprim;
-        window->show();
-        QCoreApplication::processEvents();
-    }
-
-    // From now on, every error box or suite message is read and closed.
-    void answerBoxes()
-    {
-        if (!boxes)
-            boxes = std::make_unique<testutil::BoxReader>();
-    }
 
     // The suite's logos shown on each activation of the window.
     static QList<QWidget*> logos()
@@ -135,19 +118,8 @@ protected:
         start();
     }
 
-    QString takeBoxes() { return boxes->take(); }
-
-    template <typename T = QWidget>
-    T* child(const char* name)
-    {
-        T* w = window->findChild<T*>(QLatin1String(name));
-        EXPECT_NE(w, nullptr) << name;
-        return w;
-    }
-
     QString text(const char* name) { return child<QLabel>(name)->text(); }
     bool lit(const char* led) { return child<TLEDRadioButton>(led)->Checked(); }
-    void click(const char* button) { QTest::mouseClick(child(button), Qt::LeftButton); }
     void clickLed(const char* led)
     {
         auto* l = child<TLEDRadioButton>(led);
@@ -168,10 +140,6 @@ protected:
         testutil::answerFileDialog(file);
         click("Autrebase");
     }
-
-    QTemporaryDir dir;
-    QPointer<TFimprim> window;
-    std::unique_ptr<testutil::BoxReader> boxes;
 };
 
 // ------------------------------------------------------------------ creation and settings
