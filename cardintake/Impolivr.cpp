@@ -29,7 +29,24 @@
 #include <QRegularExpression>
 #include <QStyle>
 
+#include <functional>
+
 namespace {
+
+// A run ends with its cards on disk, also when a failing card stops it (the failure is then
+// the one reported).
+void runToDisk(zuk::Table* dest, const std::function<void()>& run)
+{
+    try {
+        run();
+    } catch (...) {
+        if (dest->isOpen())
+            zuk::guarded([dest] { dest->flush(); });
+        throw;
+    }
+    if (dest->isOpen())
+        dest->flush();
+}
 
 const QString zukIni = QStringLiteral("ZUK2.INI");
 
@@ -577,7 +594,7 @@ void TImporter::Importe1Click()
     if (DbPage* p = dbPage()) {
         if (!hasCardToImport(*p))
             return;
-        (this->*p->copy)();
+        runToDisk(p->dest, [&] { (this->*p->copy)(); });
     } else if (TxtPage* p = txtPage()) {
         if (!checkMap(*p))
             return;
@@ -585,7 +602,7 @@ void TImporter::Importe1Click()
         if (!p->lineShown)
             throw zuk::InOutError(QStringLiteral("Aucune ligne du fichier texte n'est affichée sur cette page : "
                                                  "ouvrez d'abord un fichier texte"));
-        (this->*p->copy)();
+        runToDisk(p->dest, [&] { (this->*p->copy)(); });
         lirelignetxt(p->prefix);
     }
 }
@@ -597,12 +614,14 @@ void TImporter::ImportetousClick()
             return;
         p->source->first();
         nbfiches = 0;
-        do {
-            (this->*p->copy)();
-            ++nbfiches;
-            for (QWidget* w : p->repainted)
-                w->repaint();
-        } while (!p->source->isEmpty());
+        runToDisk(p->dest, [&] {
+            do {
+                (this->*p->copy)();
+                ++nbfiches;
+                for (QWidget* w : p->repainted)
+                    w->repaint();
+            } while (!p->source->isEmpty());
+        });
         suite::AFFMESSA(p->endTitle, QStringLiteral("FIN DE LA COPIE"),
                         QString::number(nbfiches) + QStringLiteral(" fiches copiées"));
     } else if (TxtPage* p = txtPage()) {
@@ -610,13 +629,15 @@ void TImporter::ImportetousClick()
             return;
         checkFieldNumbers(*p);
         int count = 0;
-        while (!fichiertxt.atEnd()) {
-            lirelignetxt(p->prefix);
-            (this->*p->copy)();
-            for (QWidget* w : p->repainted)
-                w->repaint();
-            ++count;
-        }
+        runToDisk(p->dest, [&] {
+            while (!fichiertxt.atEnd()) {
+                lirelignetxt(p->prefix);
+                (this->*p->copy)();
+                for (QWidget* w : p->repainted)
+                    w->repaint();
+                ++count;
+            }
+        });
         suite::AFFMESSA(p->endTitle, QStringLiteral("FIN DE LA COPIE"),
                         QString::number(count) + QStringLiteral(" fiches copiées"));
     }
