@@ -94,21 +94,6 @@ QString fitted(const zuk::Field* field, const QString& text)
     return text;
 }
 
-// Runs one card's writing; a failure before the post drops the new card.
-template <typename Fn>
-void appendCard(zuk::Dataset* dest, Fn&& fill)
-{
-    dest->append();
-    try {
-        fill();
-        dest->post();
-    } catch (...) {
-        if (dest->state() != zuk::DatasetState::Browse)
-            dest->cancel();
-        throw;
-    }
-}
-
 } // namespace
 
 struct TImporter::DbPage {
@@ -667,7 +652,7 @@ void TImporter::copyNumbered(zuk::Table* dest, zuk::DBEdit* numberEdit, const QS
     dest->last();
     const int32_t number = suite::checkedNumber(suite::nextNumberImport(numberEdit->text()),
                                                 *dest->fieldByName(numberField));
-    appendCard(dest, [&] {
+    dest->appendCard([&] {
         numberEdit->setText(QString::number(number));
         for (const QString& f : fields)
             dest->fieldByName(f)->setAsString(source->fieldByName(f)->asString());
@@ -702,7 +687,7 @@ void TImporter::copierdoc()
 void TImporter::copierlecteur()
 {
     Talecteur->last();
-    appendCard(Talecteur, [&] {
+    Talecteur->appendCard([&] {
         for (int i = 0; i < Talecteur->fieldCount(); ++i) {
             if (i >= Querylecteur->fieldCount())
                 break;
@@ -747,7 +732,7 @@ void TImporter::copyLine(zuk::Table* dest, zuk::DBEdit* numberEdit, const QStrin
     if (!numberChoice->text().isEmpty())
         number = zuk::strToIntDef(lineField(prefix, numberChoice), 0);
     const int32_t n = suite::checkedNumber(number, *dest->fieldByName(numberField));
-    appendCard(dest, [&] {
+    dest->appendCard([&] {
         numberEdit->setText(QString::number(n));
         for (const MappedField& m : fields) {
             if (m.choice->text().isEmpty())

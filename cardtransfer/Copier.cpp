@@ -52,22 +52,6 @@ void setRole(QWidget* w, QPalette::ColorRole role, TColor colour)
     w->setPalette(pal);
 }
 
-// One new card: appended, filled, posted; a failure before the post drops it at once, so that a
-// card with only part of its fields never reaches the file.
-template <typename Fill>
-void appendCard(zuk::Table* dest, Fill&& fill)
-{
-    dest->append();
-    try {
-        fill();
-        dest->post();
-    } catch (...) {
-        if (dest->state() == zuk::DatasetState::Insert)
-            dest->cancel();
-        throw;
-    }
-}
-
 } // namespace
 
 QString lenomdelabase(const QString& path)
@@ -480,7 +464,7 @@ void TCopylivres::copyNumbered(Page& p, const QStringList& textFields)
     const bool renumber = p.renumeroter->Checked();
     const bool floating = number->kind() == zuk::FieldKind::Float;
     const int32_t newNumber = renumber ? suite::checkedNumber(next, *number) : 0;
-    appendCard(dest, [&] {
+    dest->appendCard([&] {
         if (renumber)
             floating ? number->setAsFloat(newNumber) : number->setAsInteger(newNumber);
         else
@@ -512,7 +496,7 @@ void TCopylivres::copierdoc()
 void TCopylivres::copierlecteur()
 {
     lecteurdestination->last();
-    appendCard(lecteurdestination, [&] {
+    lecteurdestination->appendCard([&] {
         for (int i = 0; i < lecteurdestination->fieldCount(); ++i)
             lecteurdestination->field(i)->setAsString(lecteurorigine->field(i)->editText());
     });

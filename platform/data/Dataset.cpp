@@ -366,6 +366,19 @@ void Dataset::append()
     emit currentChanged();
 }
 
+void Dataset::appendCard(const std::function<void()>& fill)
+{
+    append();
+    try {
+        fill();
+        post();
+    } catch (...) {
+        if (m_state == DatasetState::Insert)
+            cancel();
+        throw;
+    }
+}
+
 void Dataset::edit()
 {
     checkOpen();

@@ -19,6 +19,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -63,6 +64,9 @@ public:
 
     // Starts a new card (all fields null, undeclared columns blank); it becomes current.
     void append();
+    // One whole new card: append(), fill(), post(). When fill() or the post throws, the new card is
+    // dropped before the error goes on, so a card with only part of its fields never stays pending.
+    void appendCard(const std::function<void()>& fill);
     // Starts editing the current card; on an empty dataset, appends instead.
     void edit();
     // Emits aboutToPost(), then writes the card in one write: a failure leaves the file and the

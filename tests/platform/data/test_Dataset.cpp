@@ -378,6 +378,29 @@ TEST_F(Changes, EditOnEmptyTableAppends)
     EXPECT_EQ(t.state(), DatasetState::Insert);
 }
 
+// appendCard() posts a whole card, or drops it when the filling throws and lets the error through.
+TEST_F(Changes, AppendCardPostsOrDropsTheWholeCard)
+{
+    const QByteArray before = bytes(m_path);
+    m_table.last();
+    EXPECT_THROW(m_table.appendCard([&] {
+        fld("TITRE")->setAsString(QStringLiteral("A MOITIE"));
+        fld("NUMERO")->setAsString(QStringLiteral("pas un nombre"));
+    }),
+                 zuk::ConvertError);
+    EXPECT_EQ(m_table.state(), DatasetState::Browse);
+    EXPECT_EQ(numero(m_table), QStringLiteral("2"));
+    EXPECT_EQ(bytes(m_path), before);
+
+    m_table.appendCard([&] {
+        fld("NUMERO")->setAsInteger(3);
+        fld("TITRE")->setAsString(QStringLiteral("TROIS"));
+    });
+    EXPECT_EQ(m_table.state(), DatasetState::Browse);
+    EXPECT_EQ(m_table.recordCount(), 3);
+    EXPECT_EQ(titre(2), QStringLiteral("TROIS"));
+}
+
 // A post that cannot write (another process holds the write lock) leaves the file as it was and
 // the card pending; once the lock is gone the same card posts.
 TEST_F(Changes, FailedPostLeavesFileIntact)
