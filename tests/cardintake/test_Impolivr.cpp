@@ -2,6 +2,7 @@
 // tool-bar buttons clicked; the base's files read back afterwards.
 #include "cardintake/Impolivr.h"
 #include "common/Printers.h"
+#include "common/Tables.h"
 #include "common/TestUtil.h"
 #include "common/WindowTest.h"
 #include "controls/Balloon.h"
@@ -30,6 +31,7 @@
 
 using zuk::ColumnDef;
 using zuk::DbfFile;
+using testutil::writeTable;
 
 namespace {
 
@@ -50,15 +52,6 @@ const QList<ColumnDef> lecteurColumns = {
     {"LIVRE", 'C', 10},      {"GENRE", 'C', 10},  {"TITRE", 'C', 30},  {"NIVEAU", 'C', 10},
     {"EMPRUNT", 'D', 8},     {"DUREE", 'N', 6, 0}, {"HEURE", 'C', 8}};
 
-void makeTable(const QString& path, const QList<ColumnDef>& columns, const QList<Row>& rows = {})
-{
-    QFile::remove(path);
-    DbfFile::create(path, columns);
-    DbfFile f;
-    f.open(path);
-    for (const Row& r : rows)
-        f.appendRecord(r);
-}
 
 // Every live card of a file, each column as its text (numbers without decimals, dates dd/MM/yyyy).
 QList<QStringList> cards(const QString& path)
@@ -101,10 +94,10 @@ protected:
         WindowTest::SetUp();
         QDir(dir.path()).mkpath(QStringLiteral("base"));
         writeIni(QStringLiteral("base"));
-        makeTable(basePath("livres.dbf"), livresColumns);
-        makeTable(basePath("eleves.dbf"), elevesColumns);
-        makeTable(basePath("document.dbf"), documentColumns);
-        makeTable(basePath("lecteur.dbf"), lecteurColumns);
+        writeTable(basePath("livres.dbf"), livresColumns);
+        writeTable(basePath("eleves.dbf"), elevesColumns);
+        writeTable(basePath("document.dbf"), documentColumns);
+        writeTable(basePath("lecteur.dbf"), lecteurColumns);
         QDir::setCurrent(dir.path());
     }
 
@@ -159,7 +152,7 @@ Row book(const QVariant& number, const QString& title, const QString& genre = QS
 
 TEST_F(ImporterTest, StartsOnPupilsPageWithTablesAtTheirLastCard)
 {
-    makeTable(basePath("livres.dbf"), livresColumns, {book(7, "PREMIER"), book(8, "DERNIER")});
+    writeTable(basePath("livres.dbf"), livresColumns, {book(7, "PREMIER"), book(8, "DERNIER")});
     start();
     EXPECT_EQ(takeBoxes(), QString());
     EXPECT_EQ(child<QStackedWidget>("Notebook")->currentIndex(), 0);
@@ -240,8 +233,8 @@ TEST_F(ImporterTest, NotebookIsDrawnOverTheTiledPicture)
 
 TEST_F(ImporterTest, CapitalsOnEntryWhereTheWindowAsksForThem)
 {
-    makeTable(basePath("livres.dbf"), livresColumns, {book(1, "A")});
-    makeTable(basePath("eleves.dbf"), elevesColumns, {{1, "a", {}, {}, {}, {}, {}, {}}});
+    writeTable(basePath("livres.dbf"), livresColumns, {book(1, "A")});
+    writeTable(basePath("eleves.dbf"), elevesColumns, {{1, "a", {}, {}, {}, {}, {}, {}}});
     start();
     const struct {
         int page;
@@ -290,12 +283,12 @@ TEST_F(ImporterTest, MissingBooksTableGivesOneErrorAndTheWindowStillOpens)
 
 TEST_F(ImporterTest, ChangeOfBaseStopsAtTheTableThatIsRefused)
 {
-    makeTable(basePath("livres.dbf"), livresColumns, {book(1, "ICI")});
+    writeTable(basePath("livres.dbf"), livresColumns, {book(1, "ICI")});
     QDir(dir.path()).mkpath(QStringLiteral("autre"));
-    makeTable(path("autre/livres.dbf"), livresColumns, {book(1, "AILLEURS")});
-    makeTable(path("autre/eleves.dbf"), elevesColumns.mid(0, 4)); // no LIVRE1 to LIVRE4
-    makeTable(path("autre/document.dbf"), documentColumns);
-    makeTable(path("autre/lecteur.dbf"), lecteurColumns);
+    writeTable(path("autre/livres.dbf"), livresColumns, {book(1, "AILLEURS")});
+    writeTable(path("autre/eleves.dbf"), elevesColumns.mid(0, 4)); // no LIVRE1 to LIVRE4
+    writeTable(path("autre/document.dbf"), documentColumns);
+    writeTable(path("autre/lecteur.dbf"), lecteurColumns);
     start();
     auto chooseOther = [] {
         testutil::answerNextModal([](QWidget* box) {
@@ -309,7 +302,7 @@ TEST_F(ImporterTest, ChangeOfBaseStopsAtTheTableThatIsRefused)
     EXPECT_EQ(child<zuk::DBEdit>("titrelivres")->text(), QStringLiteral("ICI"));
     EXPECT_EQ(child<QLabel>("Labelbaselivre")->text(), QStringLiteral("Essai"));
 
-    makeTable(path("autre/eleves.dbf"), elevesColumns);
+    writeTable(path("autre/eleves.dbf"), elevesColumns);
     chooseOther();
     click("Btnchoibase");
     EXPECT_EQ(takeBoxes(), QString());
@@ -331,8 +324,8 @@ TEST_F(ImporterTest, QuitButtonClosesTheWindow)
 
 TEST_F(ImporterTest, ImportAllBooksNumbersAfterTheLastCard)
 {
-    makeTable(basePath("livres.dbf"), livresColumns, {book(57, "ANCIEN"), book(41, "DERNIER")});
-    makeTable(path("source.dbf"), livresColumns,
+    writeTable(basePath("livres.dbf"), livresColumns, {book(57, "ANCIEN"), book(41, "DERNIER")});
+    writeTable(path("source.dbf"), livresColumns,
               {book(3, "LE SOLEIL", "ROM"), book(9, "LA LUNE", "DOC"), book(1, "MARS", "CON")});
     start();
     showPage(1);
@@ -398,8 +391,8 @@ const QList<PageCase>& pageCases()
 TEST_P(ImportAllPages, CopiesEveryCardAndReportsTheCount)
 {
     const PageCase& c = pageCases()[GetParam()];
-    makeTable(basePath(c.table), c.columns, c.base);
-    makeTable(path("source.dbf"), c.columns, c.source);
+    writeTable(basePath(c.table), c.columns, c.base);
+    writeTable(path("source.dbf"), c.columns, c.source);
     start();
     showPage(c.page);
     open(path("source.dbf"));
@@ -412,7 +405,7 @@ INSTANTIATE_TEST_SUITE_P(Pages, ImportAllPages, ::testing::Values(0, 1, 2));
 
 TEST_F(ImporterTest, LoanSourceWithFewerFieldsLeavesTheRestEmpty)
 {
-    makeTable(path("court.dbf"), {{"NUMELEVE", 'N', 6, 0}, {"NOM", 'C', 60}},
+    writeTable(path("court.dbf"), {{"NUMELEVE", 'N', 6, 0}, {"NOM", 'C', 60}},
               {{7, QString(40, QLatin1Char('x'))}});
     start();
     showPage(3);
@@ -430,7 +423,7 @@ TEST_F(ImporterTest, FailedCardEndsTheRunAndKeepsTheCardsBefore)
 {
     QList<ColumnDef> wide = lecteurColumns;
     wide[0].length = 8; // NUMELEVE wider than the base's column
-    makeTable(path("prets.dbf"), wide,
+    writeTable(path("prets.dbf"), wide,
               {{1, "UN", {}, {}, {}, {}, {}, {}, {}, {}, {}}, {1234567, "DEUX", {}, {}, {}, {}, {}, {}, {}, {}, {}},
                {3, "TROIS", {}, {}, {}, {}, {}, {}, {}, {}, {}}});
     start();
@@ -447,7 +440,7 @@ TEST_F(ImporterTest, FailedCardEndsTheRunAndKeepsTheCardsBefore)
 
 TEST_F(ImporterTest, ImportOneCardMakesTheNextCurrent)
 {
-    makeTable(path("source.dbf"), livresColumns, {book(1, "UN"), book(2, "DEUX"), book(3, "TROIS")});
+    writeTable(path("source.dbf"), livresColumns, {book(1, "UN"), book(2, "DEUX"), book(3, "TROIS")});
     start();
     showPage(1);
     open(path("source.dbf"));
@@ -483,7 +476,7 @@ TEST_P(OpenSource, RefusesWhatIsNotTheExpectedKind)
     if (!c.bytes.isEmpty())
         testutil::writeFile(path(c.file), c.bytes);
     else if (!c.columns.isEmpty())
-        makeTable(path(c.file), c.columns, {});
+        writeTable(path(c.file), c.columns, {});
     start();
     showPage(c.page);
     open(path(c.file));
@@ -519,7 +512,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ImporterTest, CancelledDialogKeepsTheSelection)
 {
-    makeTable(path("source.dbf"), livresColumns, {book(1, "UN"), book(2, "DEUX")});
+    writeTable(path("source.dbf"), livresColumns, {book(1, "UN"), book(2, "DEUX")});
     start();
     showPage(1);
     open(path("source.dbf"));
@@ -540,7 +533,7 @@ class SelectBooks : public ImporterTest, public ::testing::WithParamInterface<Se
 TEST_P(SelectBooks, KeepsTheCardsWhoseFieldContainsTheCriterion)
 {
     const SelectCase& c = GetParam();
-    makeTable(path("source.dbf"), livresColumns,
+    writeTable(path("source.dbf"), livresColumns,
               {book(1, "SOLEIL LEVANT", "ROM"), book(2, "LE PARASOL", "DOC"), book(3, "TOURNESOL", "ROM"),
                book(4, "LUNE", "CON", "SOLAIRE"), book(5, "L'ARBRE A 100%", "ROM"), book(6, "sol minuscule", "DOC")});
     start();
@@ -587,8 +580,8 @@ class Numbering : public ImporterTest, public ::testing::WithParamInterface<Numb
 TEST_P(Numbering, FollowsTheLastCard)
 {
     const NumberCase& c = GetParam();
-    makeTable(basePath("livres.dbf"), withTitleWidth(100), c.base);
-    makeTable(path("source.dbf"), livresColumns, {book(1, "NOUVEAU")});
+    writeTable(basePath("livres.dbf"), withTitleWidth(100), c.base);
+    writeTable(path("source.dbf"), livresColumns, {book(1, "NOUVEAU")});
     start();
     showPage(1);
     open(path("source.dbf"));
@@ -614,8 +607,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ImporterTest, PupilNumberBeyondSixteenBitsIsRefused)
 {
-    makeTable(basePath("eleves.dbf"), elevesColumns, {{32767, "DERNIER", "", "", {}, {}, {}, {}}});
-    makeTable(path("source.dbf"), elevesColumns, {{1, "NOUVEAU", "", "", {}, {}, {}, {}}});
+    writeTable(basePath("eleves.dbf"), elevesColumns, {{32767, "DERNIER", "", "", {}, {}, {}, {}}});
+    writeTable(path("source.dbf"), elevesColumns, {{1, "NOUVEAU", "", "", {}, {}, {}, {}}});
     testutil::writeFile(path("eleves.txt"), "NOUVEAU\t40000\r\n");
     start();
     open(path("source.dbf"));
@@ -772,7 +765,7 @@ INSTANTIATE_TEST_SUITE_P(Fields, MappedNumber,
 // The last number is converted even when the line gives the number: 12,5 stops the import.
 TEST_F(TextImport, LastNumberNotWholeStopsAMappedImport)
 {
-    makeTable(basePath("livres.dbf"), livresColumns, {book(12.5, "ANCIEN")});
+    writeTable(basePath("livres.dbf"), livresColumns, {book(12.5, "ANCIEN")});
     start();
     showPage(5);
     open(textFile("NOUVEAU\t7\r\nSUIVANT\t8\r\n"));

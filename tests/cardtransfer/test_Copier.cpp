@@ -4,6 +4,7 @@
 
 #include "cardtransfer/Custbtn.h"
 #include "common/Printers.h"
+#include "common/Tables.h"
 #include "common/TestUtil.h"
 #include "common/WindowTest.h"
 #include "controls/Balloon.h"
@@ -137,14 +138,7 @@ protected:
     QString table(const QString& name, CardTable kind, const QList<Row>& rows = {}, QList<ColumnDef> cols = {},
                   quint8 languageDriver = 0x57)
     {
-        const QString p = path(name);
-        QFile::remove(p);
-        zuk::DbfFile::create(p, cols.isEmpty() ? columns(kind) : cols, languageDriver);
-        zuk::DbfFile f;
-        f.open(p);
-        for (const Row& r : rows)
-            f.appendRecord(r);
-        return p;
+        return testutil::writeTable(path(name), cols.isEmpty() ? columns(kind) : cols, rows, languageDriver);
     }
 
     // Every box is read and answered: the suite's message as "title|line 1|line 2", the plain
