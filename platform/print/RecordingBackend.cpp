@@ -24,6 +24,12 @@ DeviceCaps RecordingBackend::caps(PrinterOrientation orientation) const
     return c;
 }
 
+DeviceCaps RecordingBackend::canvasCaps() const
+{
+    // The canvas's orientation is that of the last job; metrics are asked while printing.
+    return caps(jobs.empty() ? PrinterOrientation::Portrait : jobs.back().orientation);
+}
+
 PrintedJob& RecordingBackend::current()
 {
     if (jobs.empty())
@@ -51,9 +57,7 @@ void RecordingBackend::abort() { current().aborted = true; }
 
 TextMetric RecordingBackend::textMetrics(const PrinterFont& font) const
 {
-    // The canvas's orientation is that of the last job; metrics are asked while printing.
-    const PrinterOrientation o = jobs.empty() ? PrinterOrientation::Portrait : jobs.back().orientation;
-    const DeviceCaps c = caps(o);
+    const DeviceCaps c = canvasCaps();
     TextMetric m;
     m.tmHeight = int16_t(std::lround(font.size * double(c.logPixelsY) / 72.0));
     m.tmExternalLeading = int16_t(externalLeading);
@@ -68,10 +72,8 @@ TextMetric RecordingBackend::textMetrics(const PrinterFont& font) const
 int RecordingBackend::textWidth(const PrinterFont& font, const QString& text) const
 {
     int w = charWidth;
-    if (w <= 0) {
-        const PrinterOrientation o = jobs.empty() ? PrinterOrientation::Portrait : jobs.back().orientation;
-        w = int(std::lround(font.size * double(caps(o).logPixelsX) / 144.0));
-    }
+    if (w <= 0)
+        w = int(std::lround(font.size * double(canvasCaps().logPixelsX) / 144.0));
     return w * int(text.size());
 }
 

@@ -74,6 +74,8 @@ public:
 private:
     std::vector<PrintedItem> select(PrintedItem::Kind kind, int page) const;
     PrintedJob& current();
+    // The device as the canvas of the last job sees it.
+    DeviceCaps canvasCaps() const;
 };
 
 } // namespace zuk
