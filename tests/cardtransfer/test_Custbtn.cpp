@@ -2,9 +2,9 @@
 
 #include "common/TestUtil.h"
 #include "controls/Drawutil.h"
+#include "tests/controls/StatePictures.h"
 #include "ui_ShadowForm.h"
 
-#include <QDir>
 #include <QPainter>
 #include <QSignalSpy>
 #include <QTest>
@@ -293,11 +293,7 @@ TEST_F(ShadowButtonTest, PicturesForReview)
     QFont font = window.font();
     font.setStyleStrategy(QFont::PreferDefault);
     window.setFont(font);
-    struct State {
-        const char* name;
-        std::function<void(TShadowButton*)> set;
-    };
-    const State states[] = {
+    const testutil::PictureState<TShadowButton> states[] = {
         {"released", [](TShadowButton*) {}},
         {"pressed", [](TShadowButton* b) { b->setDown(true); }},
         {"default", [](TShadowButton* b) { b->setDefault(true); }},
@@ -308,28 +304,15 @@ TEST_F(ShadowButtonTest, PicturesForReview)
         {"tiled", [](TShadowButton* b) { b->SetBitmap(tilePicture(10, 7)); }},
         {"scheme-colours", [](TShadowButton* b) { b->SetFaceColor(0x80FFFF); b->SetShadowColor(clTeal); }},
     };
-    const QString dir = testutil::outputDir() + "/cardtransfer";
-    QDir().mkpath(dir);
-    const int scale = 4;
-    QImage sheet(100 * scale, int(std::size(states)) * 40 * scale, QImage::Format_RGB32);
-    sheet.fill(Qt::lightGray);
-    QPainter painter(&sheet);
-    int row = 0;
-    for (const State& s : states) {
+    const auto make = [&] {
         auto* b = new TShadowButton(&window);
         b->move(0, 50);
         b->setText("&Sélection");
         b->show();
-        s.set(b);
-        const QImage image = b->grab().toImage();
-        ASSERT_TRUE(image.save(dir + "/shadowbutton-" + s.name + ".png"));
-        painter.drawImage(QRect(2 * scale, (row * 40 + 2) * scale, image.width() * scale, image.height() * scale),
-                          image);
-        ++row;
-        delete b;
-    }
-    painter.end();
-    EXPECT_TRUE(sheet.save(dir + "/shadowbutton-states-x4.png"));
+        return b;
+    };
+    testutil::saveStatePictures<TShadowButton>(testutil::outputDir() + "/cardtransfer", "shadowbutton", {100, 40},
+                                               states, make);
 }
 
 } // namespace

@@ -2,11 +2,10 @@
 
 #include "common/TestUtil.h"
 #include "controls/Drawutil.h"
+#include "tests/controls/StatePictures.h"
 #include "ui_LedForm.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QPainter>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -417,11 +416,7 @@ TEST_F(TogglerTest, PicturesForReview)
     QFont font = window.font();
     font.setPointSize(9);
     window.setFont(font);
-    struct State {
-        const char* name;
-        std::function<void(TLEDRadioButton*)> set;
-    };
-    const State states[] = {
+    const testutil::PictureState<TLEDRadioButton> states[] = {
         {"unchecked", [](TLEDRadioButton*) {}},
         {"checked", [](TLEDRadioButton* b) { b->SetChecked(true); }},
         {"square-unchecked", [](TLEDRadioButton* b) { b->SetShape(shSquare); }},
@@ -432,28 +427,13 @@ TEST_F(TogglerTest, PicturesForReview)
         {"narrow", [](TLEDRadioButton* b) { b->resize(17, 17); b->SetChecked(true); }},
         {"scheme-colours", [](TLEDRadioButton* b) { b->SetLitColor(clLime); b->SetUnlitColor(clGreen); b->SetChecked(true); }},
     };
-    const QString dir = testutil::outputDir() + "/controls";
-    QDir().mkpath(dir);
-    const int scale = 4;
-    QImage sheet(140 * scale, int(std::size(states)) * 44 * scale, QImage::Format_RGB32);
-    sheet.fill(Qt::lightGray);
-    QPainter painter(&sheet);
-    int row = 0;
-    for (const State& s : states) {
+    testutil::saveStatePictures<TLEDRadioButton>(testutil::outputDir() + "/controls", "led", {140, 44}, states, [&] {
         auto* b = new TLEDRadioButton(&window);
         b->move(0, 120);
         b->SetCaption("&Titre du livre");
         b->show();
-        s.set(b);
-        const QImage image = b->grab().toImage();
-        ASSERT_TRUE(image.save(dir + "/led-" + s.name + ".png"));
-        painter.drawImage(QRect(2 * scale, row * 44 * scale + 2 * scale, image.width() * scale, image.height() * scale),
-                          image);
-        ++row;
-        delete b;
-    }
-    painter.end();
-    EXPECT_TRUE(sheet.save(dir + "/led-states-x4.png"));
+        return b;
+    });
 }
 
 } // namespace
