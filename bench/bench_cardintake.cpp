@@ -23,29 +23,15 @@
 
 namespace {
 
+using suite::CardTable;
 constexpr int cardCount = 10000;
-
-const QList<zuk::ColumnDef> livresColumns = {
-    {"NUMERO", 'N', 8, 0}, {"TITRE", 'C', 100},  {"AUTEUR", 'C', 30},  {"EDITEUR", 'C', 30},
-    {"GENRE", 'C', 10},    {"NIVEAU", 'C', 10},  {"MOTCLE1", 'C', 15}, {"MOTCLE2", 'C', 15},
-    {"MOTCLE3", 'C', 15},  {"MOTCLE4", 'C', 15}, {"ETAT", 'C', 10},    {"ACHAT", 'C', 10}};
-const QList<zuk::ColumnDef> elevesColumns = {
-    {"NUMERO", 'N', 6, 0}, {"NOM", 'C', 30},    {"PRENOM", 'C', 30}, {"CLASSE", 'C', 10},
-    {"LIVRE1", 'C', 10},   {"LIVRE2", 'C', 10}, {"LIVRE3", 'C', 10}, {"LIVRE4", 'C', 10}};
-const QList<zuk::ColumnDef> documentColumns = {
-    {"NUMINVENT", 'N', 8, 0}, {"DOCUMENT", 'C', 5},  {"NUMERO", 'C', 10},   {"CODEICEM", 'C', 4},
-    {"SUJET", 'C', 50},       {"CODEMICRO", 'C', 6}, {"NIVEAUMIC", 'C', 10}};
-const QList<zuk::ColumnDef> lecteurColumns = {
-    {"NUMELEVE", 'N', 6, 0}, {"NOM", 'C', 30},    {"PRENOM", 'C', 30}, {"CLASSE", 'C', 10},
-    {"LIVRE", 'C', 10},      {"GENRE", 'C', 10},  {"TITRE", 'C', 30},  {"NIVEAU", 'C', 10},
-    {"EMPRUNT", 'D', 8},     {"DUREE", 'N', 6, 0}, {"HEURE", 'C', 8}};
 
 QString titleOf(int i) { return QStringLiteral("LIVRE NUMERO %1").arg(i); }
 
-void emptyTable(const QString& path, const QList<zuk::ColumnDef>& columns)
+void emptyTable(const QString& path, CardTable table)
 {
     QFile::remove(path);
-    zuk::DbfFile::create(path, columns);
+    suite::createTable(table, path);
 }
 
 // Answers the next modal box: the file dialog with `file`, any other box by closing it. A dialog
@@ -93,9 +79,9 @@ double timed(const std::function<void()>& work)
 // The data layer alone: append the same books to a fresh table.
 double bareAppend(const QString& path, bool fromText)
 {
-    emptyTable(path, livresColumns);
+    emptyTable(path, CardTable::Livres);
     zuk::Table table;
-    table.setDeclaredFields(suite::declaredFields(suite::Program::Import, suite::CardTable::Livres));
+    table.setDeclaredFields(suite::declaredFields(suite::Program::Import, CardTable::Livres));
     table.setFileName(path);
     table.open();
     return timed([&] {
@@ -137,15 +123,13 @@ int main(int argc, char** argv)
     ini.close();
     QDir(dir.path()).mkpath(QStringLiteral("base"));
     const QString base = dir.filePath(QStringLiteral("base/"));
-    emptyTable(base + "livres.dbf", livresColumns);
-    emptyTable(base + "eleves.dbf", elevesColumns);
-    emptyTable(base + "document.dbf", documentColumns);
-    emptyTable(base + "lecteur.dbf", lecteurColumns);
+    for (auto t : {CardTable::Livres, CardTable::Eleves, CardTable::Document, CardTable::Lecteur})
+        emptyTable(base + suite::tableFileName(t), t);
 
     // Source base of books and text file of the same books.
     const QString source = dir.filePath(QStringLiteral("source.dbf"));
     {
-        emptyTable(source, livresColumns);
+        emptyTable(source, CardTable::Livres);
         zuk::DbfFile f;
         f.open(source);
         f.beginBatch();
