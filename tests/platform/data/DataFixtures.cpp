@@ -1,7 +1,5 @@
 #include "DataFixtures.h"
 
-#include <QFile>
-
 namespace datatest {
 
 using zuk::ColumnDef;
@@ -73,13 +71,6 @@ QString DataTest::makeFile(const QString& name, const QList<ColumnDef>& columns,
 QString DataTest::makeBooks(const QList<QVariantList>& cards, const QList<int>& deleted)
 {
     return makeFile(QStringLiteral("livres.dbf"), bookColumns(), cards, deleted);
-}
-
-QByteArray DataTest::bytes(const QString& path)
-{
-    QFile f(path);
-    f.open(QIODevice::ReadOnly);
-    return f.readAll();
 }
 
 } // namespace datatest

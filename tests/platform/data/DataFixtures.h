@@ -1,5 +1,6 @@
 #pragma once
 // Small card files written by the tests: the books and pupils layouts and their declarations.
+#include "common/TestUtil.h"
 #include "platform/data/Field.h"
 #include "platform/dbase/DbfFile.h"
 
@@ -8,6 +9,8 @@
 #include <gtest/gtest.h>
 
 namespace datatest {
+
+using testutil::readFile;
 
 QList<zuk::ColumnDef> bookColumns();                 // NUMERO N(10,2) then the eleven texts
 QList<zuk::FieldDef> bookFields();                   // the twelve declared fields
@@ -25,7 +28,6 @@ protected:
     QString makeFile(const QString& name, const QList<zuk::ColumnDef>& columns,
                      const QList<QVariantList>& cards = {}, const QList<int>& deleted = {});
     QString makeBooks(const QList<QVariantList>& cards = {}, const QList<int>& deleted = {});
-    static QByteArray bytes(const QString& path);
 
     QTemporaryDir m_dir;
 };

@@ -288,7 +288,7 @@ TEST_F(Changes, UnpostedAppendIsNeverWritten)
         {"delete", [](Table& t) { t.deleteRecord(); }},
         {"close", [](Table& t) { t.close(); t.open(); }},
     };
-    const QByteArray before = bytes(m_path);
+    const QByteArray before = readFile(m_path);
     for (const auto& [what, leave] : leaves) {
         SCOPED_TRACE(what);
         m_table.first();
@@ -299,7 +299,7 @@ TEST_F(Changes, UnpostedAppendIsNeverWritten)
         leave(m_table);
         EXPECT_EQ(m_table.state(), DatasetState::Browse);
         EXPECT_EQ(m_table.recordCount(), 2);
-        EXPECT_EQ(bytes(m_path), before);
+        EXPECT_EQ(readFile(m_path), before);
     }
     m_table.first();
     m_table.next();
@@ -317,17 +317,17 @@ TEST_F(Changes, EditIsPostedByAMoveOnlyWhenChanged)
     EXPECT_EQ(titre(0), QStringLiteral("UNE"));
     EXPECT_EQ(m_table.state(), DatasetState::Browse);
 
-    const QByteArray before = bytes(m_path);
+    const QByteArray before = readFile(m_path);
     m_table.edit();
     m_table.prior();
-    EXPECT_EQ(bytes(m_path), before);
+    EXPECT_EQ(readFile(m_path), before);
 
     m_table.edit();
     fld("TITRE")->setAsString(QStringLiteral("RIEN"));
     m_table.cancel();
     EXPECT_EQ(fld("TITRE")->asString(), QStringLiteral("UNE"));
     m_table.close();
-    EXPECT_EQ(bytes(m_path), before);
+    EXPECT_EQ(readFile(m_path), before);
 }
 
 TEST_F(Changes, WritesNeedEditOrInsert)
@@ -381,7 +381,7 @@ TEST_F(Changes, EditOnEmptyTableAppends)
 // appendCard() posts a whole card, or drops it when the filling throws and lets the error through.
 TEST_F(Changes, AppendCardPostsOrDropsTheWholeCard)
 {
-    const QByteArray before = bytes(m_path);
+    const QByteArray before = readFile(m_path);
     m_table.last();
     EXPECT_THROW(m_table.appendCard([&] {
         fld("TITRE")->setAsString(QStringLiteral("A MOITIE"));
@@ -390,7 +390,7 @@ TEST_F(Changes, AppendCardPostsOrDropsTheWholeCard)
                  zuk::ConvertError);
     EXPECT_EQ(m_table.state(), DatasetState::Browse);
     EXPECT_EQ(numero(m_table), QStringLiteral("2"));
-    EXPECT_EQ(bytes(m_path), before);
+    EXPECT_EQ(readFile(m_path), before);
 
     m_table.appendCard([&] {
         fld("NUMERO")->setAsInteger(3);
@@ -409,13 +409,13 @@ TEST_F(Changes, FailedPostLeavesFileIntact)
     m_table.append();
     fld("NUMERO")->setAsInteger(3);
     fld("TITRE")->setAsString(QStringLiteral("TROIS"));
-    const QByteArray before = bytes(m_path);
+    const QByteArray before = readFile(m_path);
     {
         DbfFile other;
         other.open(m_path, DbfFile::OpenMode::Shared);
         other.beginBatch();
         EXPECT_THROW(m_table.post(), zuk::DatabaseError);
-        EXPECT_EQ(bytes(m_path), before);
+        EXPECT_EQ(readFile(m_path), before);
         EXPECT_EQ(m_table.state(), DatasetState::Insert);
         other.endBatch();
     }

@@ -125,7 +125,7 @@ TEST_F(Selections, UnknownCriterionFieldFailsTheOpening)
 
 TEST_F(Selections, ReadOnlyDeleteOnlyDropsTheCard)
 {
-    const QByteArray before = bytes(m_path);
+    const QByteArray before = readFile(m_path);
     m_sel.setCriterion({"TITRE"}, QStringLiteral("SOL"), Qt::CaseSensitive);
     m_sel.open();
     EXPECT_THROW(m_sel.append(), zuk::DatabaseError);
@@ -138,7 +138,7 @@ TEST_F(Selections, ReadOnlyDeleteOnlyDropsTheCard)
     m_sel.deleteRecord();
     EXPECT_TRUE(m_sel.isEmpty());
     EXPECT_TRUE(m_sel.eof() && m_sel.bof());
-    EXPECT_EQ(bytes(m_path), before);
+    EXPECT_EQ(readFile(m_path), before);
 }
 
 // A selection and a table on the same file: cards appended through the table are not part of the
