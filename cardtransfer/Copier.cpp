@@ -137,15 +137,13 @@ TCopylivres::~TCopylivres() = default;
 // that name them.
 void TCopylivres::makeComponents()
 {
-    auto name = [](QObject* o, const char* n) {
+    auto named = [](auto* o, const char* n) {
         o->setObjectName(QLatin1String(n));
         return o;
     };
-    auto origin = [&](const char* n) { return static_cast<zuk::Selection*>(name(new zuk::Selection(this), n)); };
-    auto destination = [&](const char* n) { return static_cast<zuk::Table*>(name(new zuk::Table(this), n)); };
-    auto source = [&](const char* n, zuk::Dataset* set) {
-        return static_cast<zuk::DataSource*>(name(new zuk::DataSource(set, this), n));
-    };
+    auto origin = [&](const char* n) { return named(new zuk::Selection(this), n); };
+    auto destination = [&](const char* n) { return named(new zuk::Table(this), n); };
+    auto source = [&](const char* n, zuk::Dataset* set) { return named(new zuk::DataSource(set, this), n); };
     eleveorigine = origin("eleveorigine");
     Elevedestination = destination("Elevedestination");
     Queryorigine = origin("Queryorigine");
