@@ -8,6 +8,8 @@
 #include "platform/core/Exception.h"
 #include "platform/dbase/DbfFile.h"
 
+#include "BenchBooks.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -17,7 +19,6 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
-#include <random>
 
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -28,92 +29,18 @@
 #endif
 
 using namespace zuk;
+using namespace bench;
 
 namespace {
 
-constexpr qsizetype kChunk = 1 << 20;
 constexpr int kAppends = 100000;
 const char kNeedle[] = "été";
-
-QList<ColumnDef> livresLayout()
-{
-    auto c = [](const char* name, int len) { return ColumnDef{QString::fromLatin1(name), 'C', len, 0}; };
-    return {{QStringLiteral("NUMERO"), 'N', 10, 0}, c("TITRE", 100), c("AUTEUR", 30), c("EDITEUR", 30),
-            c("GENRE", 10), c("NIVEAU", 10), c("MOTCLE1", 15), c("MOTCLE2", 15), c("MOTCLE3", 15),
-            c("MOTCLE4", 15), c("ETAT", 10), c("ACHAT", 10)};
-}
-
-// French card contents, drawn from small word lists.
-class CardMaker {
-public:
-    QVariantList card(qint64 number)
-    {
-        static const char* const first[] = {"Le Petit", "Les Misérables", "L'Été", "Contes", "Histoire", "Voyage",
-                                            "Mémoires", "Lettres", "Poèmes", "L'Élève", "Œuvres", "La Forêt"};
-        static const char* const second[] = {"de l'hiver", "d'un été indien", "à la campagne", "des châteaux",
-                                             "du Moyen Âge", "en Provence", "sous la mer", "pour les enfants",
-                                             "au collège", "de Noël", "des îles", "et légendes"};
-        static const char* const authors[] = {"Hugo", "Zola", "Sand", "Verne", "Daudet", "Pagnol", "Colette",
-                                              "Maupassant", "Ségur", "Perrault", "La Fontaine", "Molière"};
-        static const char* const publishers[] = {"Hachette", "Gallimard", "Nathan", "Bordas", "Flammarion", "Larousse"};
-        static const char* const genres[] = {"ROMAN", "CONTE", "POÉSIE", "THÉÂTRE", "DOCUMENT", "BD"};
-        static const char* const levels[] = {"6e", "5e", "4e", "3e", "CM2", "TOUS"};
-        static const char* const words[] = {"aventure", "nature", "famille", "école", "mer", "forêt",
-                                            "château", "animaux", "été", "hiver", "amitié", "histoire"};
-        auto pick = [this](const auto& list) { return QString::fromUtf8(list[m_rng() % std::size(list)]); };
-        return {number,
-                pick(first) + QLatin1Char(' ') + pick(second) + QStringLiteral(", tome %1").arg(m_rng() % 20 + 1),
-                pick(authors), pick(publishers), pick(genres), pick(levels), pick(words), pick(words), pick(words),
-                pick(words), QStringLiteral("BON"),
-                QStringLiteral("%1/%2/%3").arg(m_rng() % 28 + 1, 2, 10, QLatin1Char('0')).arg(m_rng() % 12 + 1, 2, 10, QLatin1Char('0')).arg(1990 + m_rng() % 35)};
-    }
-
-private:
-    std::mt19937 m_rng{20240101};
-};
-
-double seconds(const std::function<void()>& work, int runs = 3)
-{
-    double best = 1e30;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer t;
-        t.start();
-        work();
-        best = std::min(best, double(t.nsecsElapsed()) / 1e9);
-    }
-    return best;
-}
 
 long peakRssKb()
 {
     rusage u {};
     getrusage(RUSAGE_SELF, &u);
     return u.ru_maxrss;
-}
-
-void generate(const QString& path, qint64 cards)
-{
-    QFile::remove(path);
-    DbfFile::create(path, livresLayout(), 0x57);
-    DbfFile f;
-    f.open(path, DbfFile::OpenMode::Exclusive);
-    CardMaker maker;
-    f.beginBatch();
-    for (qint64 i = 1; i <= cards; ++i)
-        f.appendRecord(maker.card(i));
-    f.endBatch();
-    f.close();
-}
-
-qint64 readFloor(const QString& path)
-{
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
-    QByteArray buf(kChunk, Qt::Uninitialized);
-    qint64 sum = 0;
-    for (ssize_t n; (n = ::read(fd, buf.data(), size_t(buf.size()))) > 0;)
-        sum += uchar(buf.at(qsizetype(n - 1)));
-    ::close(fd);
-    return sum;
 }
 
 void copyFloor(const QString& from, const QString& to)
@@ -249,19 +176,19 @@ void benchSize(const QString& dir, qint64 cards)
 {
     const QString path = dir + QStringLiteral("/livres%1.dbf").arg(cards);
     const QString work = dir + QStringLiteral("/travail.dbf");
-    generate(path, cards);
+    generateBooks(path, cards);
     const qint64 size = QFile(path).size();
     std::printf("\n%lld cards, %.1f MB\n", qlonglong(cards), double(size) / 1e6);
 
     readFloor(path); // warm the page cache
-    const double tRead = seconds([&] { readFloor(path); });
+    const double tRead = bestOf([&] { readFloor(path); });
     qint64 found = 0, foundBytes = 0;
-    const double tScan = seconds([&] { found = scanDecoded(path); });
-    const double tScanBytes = seconds([&] { foundBytes = scanBytes(path); });
+    const double tScan = bestOf([&] { found = scanDecoded(path); });
+    const double tScanBytes = bestOf([&] { foundBytes = scanBytes(path); });
     double tShpScan = 0;
 #ifdef ZUK_HAVE_SHAPELIB
     qint64 foundShp = 0;
-    tShpScan = seconds([&] { foundShp = scanShapelib(path); });
+    tShpScan = bestOf([&] { foundShp = scanShapelib(path); });
     if (foundShp != found)
         std::printf("  MISMATCH: shapelib finds %lld titles, we find %lld\n", qlonglong(foundShp), qlonglong(found));
 #endif
@@ -273,7 +200,7 @@ void benchSize(const QString& dir, qint64 cards)
         line("scan, shapelib", tShpScan, tRead, tShpScan);
     std::printf("  peak memory so far: %ld kB\n", peakRssKb());
 
-    const double tCopy = seconds([&] { copyFloor(path, work); });
+    const double tCopy = bestOf([&] { copyFloor(path, work); });
     // Each run appends to a fresh copy of the file; the copy itself is not timed.
     auto appendRun = [&](const std::function<void()>& run) {
         double best = 1e30;
