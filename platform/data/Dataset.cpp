@@ -382,7 +382,7 @@ void Dataset::appendCard(const std::function<void()>& fill)
 void Dataset::edit()
 {
     checkOpen();
-    if (m_state == DatasetState::Edit || m_state == DatasetState::Insert)
+    if (isEditing())
         return;
     checkWritable();
     if (m_pos < 0) {
@@ -399,7 +399,7 @@ void Dataset::edit()
 void Dataset::post()
 {
     checkOpen();
-    if (m_state != DatasetState::Edit && m_state != DatasetState::Insert)
+    if (!isEditing())
         return;
     emit aboutToPost();
     writeCard();
@@ -437,7 +437,7 @@ qint64 Dataset::placePostedRow(quint32 row, bool appended)
 
 void Dataset::cancel()
 {
-    if (m_state != DatasetState::Edit && m_state != DatasetState::Insert)
+    if (!isEditing())
         return;
     if (m_state == DatasetState::Insert) {
         m_pos = m_savedPos;
@@ -545,7 +545,7 @@ QVariant Dataset::readValue(const Field* field) const
 void Dataset::writeValue(Field* field, const QVariant& value)
 {
     checkOpen();
-    if (m_state != DatasetState::Edit && m_state != DatasetState::Insert)
+    if (!isEditing())
         fail(QStringLiteral("L'ensemble de données n'est pas en mode édition ou insertion"));
     if (field->m_column < 0)
         fail(QStringLiteral("Le champ '%1' n'appartient plus à l'ensemble de données").arg(field->name()));

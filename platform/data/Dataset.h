@@ -59,6 +59,7 @@ public:
     qint64 currentRow() const;   // 0-based row of the current card in the file, -1 when none
 
     DatasetState state() const { return m_state; }
+    bool isEditing() const { return m_state == DatasetState::Edit || m_state == DatasetState::Insert; }
     bool isModified() const { return m_modified; }
     virtual bool isReadOnly() const { return false; }
 

@@ -131,7 +131,7 @@ void DBNavigator::updateButtons()
 {
     Dataset* set = m_link.dataSet();
     const bool active = set && set->isOpen();
-    const bool editing = active && (set->state() == DatasetState::Edit || set->state() == DatasetState::Insert);
+    const bool editing = active && set->isEditing();
     const bool canModify = active && !set->isReadOnly();
     const bool canDrop = active && (canModify || qobject_cast<Selection*>(set)) && !set->isEmpty();
     const bool up = active && !set->bof();

@@ -63,7 +63,7 @@ Field* FieldLink::field() const
 bool FieldLink::isEditing() const
 {
     const Dataset* set = dataSet();
-    return set && (set->state() == DatasetState::Edit || set->state() == DatasetState::Insert);
+    return set && set->isEditing();
 }
 
 bool FieldLink::canModify() const
