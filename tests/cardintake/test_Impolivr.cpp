@@ -79,13 +79,7 @@ QList<QStringList> cards(const QString& path)
     return out;
 }
 
-QStringList column(const QList<QStringList>& cs, int c)
-{
-    QStringList out;
-    for (const QStringList& card : cs)
-        out << card.value(c);
-    return out;
-}
+using testutil::column;
 
 class ImporterTest : public testutil::WindowTest<TImporter> {
 protected:

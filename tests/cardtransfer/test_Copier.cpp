@@ -54,13 +54,7 @@ Cards cards(const QString& path)
     return out;
 }
 
-QStringList column(const Cards& cs, int c)
-{
-    QStringList out;
-    for (const QStringList& card : cs)
-        out << card.value(c);
-    return out;
-}
+using testutil::column;
 
 QList<ColumnDef> columns(CardTable kind)
 {

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 
 namespace testutil {
@@ -20,6 +21,15 @@ inline QString writeTable(const QString& path, const QList<zuk::ColumnDef>& colu
     for (const QVariantList& r : rows)
         f.appendRecord(r);
     return path;
+}
+
+// Column `c` of cards read as texts, one entry per card.
+inline QStringList column(const QList<QStringList>& cards, int c)
+{
+    QStringList out;
+    for (const QStringList& card : cards)
+        out << card.value(c);
+    return out;
 }
 
 } // namespace testutil
