@@ -4,7 +4,6 @@
 #include <QStringEncoder>
 
 #include <algorithm>
-#include <QStringEncoder>
 
 namespace zuk {
 
@@ -261,17 +260,8 @@ std::optional<QByteArray> CodePage::encode(const QString& text, QString* bad) co
         return std::nullopt;
     }
     QByteArray bytes(text.size(), Qt::Uninitialized);
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const auto b = encodeByte(m_table, text[i].unicode());
-        if (!b) {
-            if (bad) {
-                const qsizetype n = (text[i].isHighSurrogate() && i + 1 < text.size()) ? 2 : 1;
-                *bad = text.mid(i, n);
-            }
-            return std::nullopt;
-        }
-        bytes[i] = *b;
-    }
+    if (encodeInto(text, bytes.data(), bytes.size(), bad) < 0)
+        return std::nullopt;
     return bytes;
 }
 
