@@ -3,20 +3,10 @@
 // class, that shows the hints of the application's widgets (their tool tips) in place of Qt's
 // own tool tip; the show-hints switch, the hint colour, the hint pause and the cancel
 // operation. The machinery watches the application's events only while a hint window exists.
-// Header-only, so that the controls that replace the hint window need no further library.
 #include "platform/system/Colors.h"
 
-#include <QApplication>
-#include <QCursor>
-#include <QFontMetrics>
-#include <QHelpEvent>
-#include <QMouseEvent>
-#include <QPainter>
-#include <QPointer>
 #include <QRect>
-#include <QScreen>
 #include <QString>
-#include <QTimer>
 #include <QWidget>
 
 namespace zuk {
@@ -25,23 +15,23 @@ namespace zuk {
 // activated, transparent for the mouse. Descendants replace sizing and painting.
 class HintWindow : public QWidget {
 public:
-    inline explicit HintWindow(QWidget* parent = nullptr);
+    explicit HintWindow(QWidget* parent = nullptr);
 
     QString caption() const { return m_caption; }
     // A different text calls captionChanged().
-    inline void setCaption(const QString& text);
+    void setCaption(const QString& text);
     // Background colour.
     TColor color() const { return m_color; }
-    inline void setColor(TColor value);
+    void setColor(TColor value);
 
     // The screen rectangle that the plain window needs for `hint` at most `maxWidth` wide.
-    inline QRect calcHintRect(int maxWidth, const QString& hint) const;
+    QRect calcHintRect(int maxWidth, const QString& hint) const;
     // Shows `hint` in the screen rectangle `rect`.
-    inline virtual void activateHint(const QRect& rect, const QString& hint);
+    virtual void activateHint(const QRect& rect, const QString& hint);
 
 protected:
     virtual void captionChanged() {}
-    inline void paintEvent(QPaintEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     QString m_caption;
@@ -58,331 +48,39 @@ HintWindow* newHintWindow()
 }
 
 // The class of the next hint window; at first the plain one.
-inline HintWindowClass hintWindowClass();
-inline void setHintWindowClass(HintWindowClass windowClass);
+HintWindowClass hintWindowClass();
+void setHintWindowClass(HintWindowClass windowClass);
 
 // Switching off frees the hint window; switching on creates one of the current class and
 // gives it the hint colour (a new one on each call). On by default, but no hint window exists,
 // and Qt's own tool tips show, until the switch is first set.
-inline bool showHints();
-inline void setShowHints(bool value);
+bool showHints();
+void setShowHints(bool value);
 // The application's one hint window; null while hints are off.
-inline HintWindow* hintWindow();
+HintWindow* hintWindow();
 
 // Default clInfoBk.
-inline TColor hintColor();
-inline void setHintColor(TColor value);
+TColor hintColor();
+void setHintColor(TColor value);
 
 // Milliseconds between a tool tip falling due and the hint showing; default 0 (Qt's tool-tip
 // delay has already passed then).
-inline int hintPause();
-inline void setHintPause(int ms);
+int hintPause();
+void setHintPause(int ms);
 
 // Stops a pending hint and hides the hint window.
-inline void cancelHint();
+void cancelHint();
 
 // The hint text with "\r\n" (and lone "\r") line breaks as "\n".
-inline QString hintLines(const QString& text);
+QString hintLines(const QString& text);
 
 // Mouse buttons held, as the application's events tell (also the events sent by tests).
-inline Qt::MouseButtons mouseButtonsHeld();
+Qt::MouseButtons mouseButtonsHeld();
 
 // The primary screen's size.
-inline QSize screenSize();
+QSize screenSize();
 
 // True once the application object is being destroyed.
-inline bool applicationClosing();
-
-// ---- implementation ----
-
-// Not part of the interface.
-namespace hintdetail {
-
-class HintFilter : public QObject {
-public:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-};
-
-struct HintState {
-    HintWindowClass windowClass = &newHintWindow<HintWindow>;
-    bool show = true;
-    QPointer<HintWindow> window;
-    TColor color = clInfoBk;
-    int pause = 0;
-    QTimer* timer = nullptr;
-    QPointer<QWidget> pendingFor;
-    QString pendingText;
-    QPointer<QWidget> shownFor;
-    Qt::MouseButtons buttons;
-    HintFilter* filter = nullptr;
-    bool postRoutine = false;
-};
-
-inline HintState& state()
-{
-    static HintState s;
-    return s;
-}
-
-inline void freeHintWindow()
-{
-    HintState& s = state();
-    if (s.timer)
-        s.timer->stop();
-    delete s.window.data();
-    s.window = nullptr;
-    if (s.filter && qApp)
-        qApp->removeEventFilter(s.filter);
-}
-
-inline void releaseAll()
-{
-    HintState& s = state();
-    freeHintWindow();
-    delete s.timer;
-    s.timer = nullptr;
-    delete s.filter;
-    s.filter = nullptr;
-    s.show = false;
-}
-
-inline void activatePending()
-{
-    HintState& s = state();
-    if (!s.window || !s.pendingFor)
-        return;
-    const QString text = s.pendingText;
-    s.shownFor = s.pendingFor;
-    // Below the cursor, as a plain hint goes; a descendant may place itself elsewhere.
-    const QSize screen = screenSize();
-    QRect rect = s.window->calcHintRect(screen.width(), text);
-    const QPoint at = QCursor::pos() + QPoint(0, 20);
-    rect.moveTo(qMax(0, qMin(at.x(), screen.width() - rect.width())),
-                qMax(0, qMin(at.y(), screen.height() - rect.height())));
-    s.window->activateHint(rect, text);
-}
-
-// The hint of a widget: its own tool tip or that of the nearest parent in its window.
-inline QWidget* hintOwner(QWidget* widget)
-{
-    for (QWidget* w = widget; w; w = w->parentWidget()) {
-        if (!w->toolTip().isEmpty())
-            return w;
-        if (w->isWindow())
-            break;
-    }
-    return nullptr;
-}
-
-inline bool hintDue(QWidget* widget)
-{
-    HintState& s = state();
-    QWidget* owner = hintOwner(widget);
-    if (!owner || !s.window)
-        return false;
-    const QString text = owner->toolTip();
-    if (s.window->isVisible() && s.shownFor == owner && s.window->caption() == hintLines(text))
-        return true;
-    cancelHint();
-    s.pendingFor = owner;
-    s.pendingText = text;
-    if (s.pause > 0) {
-        if (!s.timer) {
-            s.timer = new QTimer;
-            s.timer->setSingleShot(true);
-            QObject::connect(s.timer, &QTimer::timeout, &activatePending);
-        }
-        s.timer->start(s.pause);
-    } else {
-        activatePending();
-    }
-    return true;
-}
-
-inline bool HintFilter::eventFilter(QObject* watched, QEvent* event)
-{
-    HintState& s = state();
-    switch (event->type()) {
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::NonClientAreaMouseButtonPress:
-    case QEvent::NonClientAreaMouseButtonRelease:
-    case QEvent::NonClientAreaMouseButtonDblClick:
-        s.buttons = static_cast<QMouseEvent*>(event)->buttons();
-        cancelHint();
-        break;
-    case QEvent::MouseMove:
-        s.buttons = static_cast<QMouseEvent*>(event)->buttons();
-        break;
-    case QEvent::KeyPress:
-    case QEvent::KeyRelease:
-    case QEvent::Wheel:
-    case QEvent::ApplicationDeactivate:
-        cancelHint();
-        break;
-    case QEvent::Leave:
-        if (watched == s.shownFor || watched == s.pendingFor)
-            cancelHint();
-        break;
-    case QEvent::ToolTip:
-        if (watched->isWidgetType())
-            return hintDue(static_cast<QWidget*>(watched));
-        break;
-    default:
-        break;
-    }
-    return false;
-}
-
-} // namespace hintdetail
-
-
-HintWindow::HintWindow(QWidget* parent)
-    : QWidget(parent, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
-                          Qt::WindowTransparentForInput | Qt::WindowDoesNotAcceptFocus)
-{
-    setAttribute(Qt::WA_ShowWithoutActivating);
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-    setFocusPolicy(Qt::NoFocus);
-}
-
-void HintWindow::setCaption(const QString& text)
-{
-    if (text == m_caption)
-        return;
-    m_caption = text;
-    captionChanged();
-}
-
-void HintWindow::setColor(TColor value)
-{
-    if (value == m_color)
-        return;
-    m_color = value;
-    update();
-}
-
-QRect HintWindow::calcHintRect(int maxWidth, const QString& hint) const
-{
-    const QFontMetrics metrics(font(), this);
-    const QRect text = metrics.boundingRect(QRect(0, 0, qMax(1, maxWidth - 6), 1 << 20),
-                                            Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, hintLines(hint));
-    return QRect(0, 0, text.width() + 6, text.height() + 4);
-}
-
-void HintWindow::activateHint(const QRect& rect, const QString& hint)
-{
-    setCaption(hintLines(hint));
-    setGeometry(rect);
-    show();
-    update();
-}
-
-void HintWindow::paintEvent(QPaintEvent*)
-{
-    QPainter p(this);
-    p.fillRect(rect(), toQColor(m_color));
-    p.setPen(toQColor(clWindowFrame));
-    p.drawRect(rect().adjusted(0, 0, -1, -1));
-    p.setPen(toQColor(clInfoText));
-    p.drawText(rect().adjusted(3, 2, -3, -2), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, m_caption);
-}
-
-HintWindowClass hintWindowClass()
-{
-    return hintdetail::state().windowClass;
-}
-
-void setHintWindowClass(HintWindowClass windowClass)
-{
-    hintdetail::state().windowClass = windowClass ? windowClass : &newHintWindow<HintWindow>;
-}
-
-bool showHints()
-{
-    return hintdetail::state().show;
-}
-
-void setShowHints(bool value)
-{
-    hintdetail::HintState& s = hintdetail::state();
-    s.show = value;
-    hintdetail::freeHintWindow();
-    if (!value)
-        return;
-    if (!s.postRoutine) {
-        s.postRoutine = true;
-        qAddPostRoutine(&hintdetail::releaseAll);
-    }
-    if (!s.filter)
-        s.filter = new hintdetail::HintFilter;
-    qApp->installEventFilter(s.filter);
-    s.window = s.windowClass();
-    s.window->setColor(s.color);
-}
-
-HintWindow* hintWindow()
-{
-    return hintdetail::state().window;
-}
-
-TColor hintColor()
-{
-    return hintdetail::state().color;
-}
-
-void setHintColor(TColor value)
-{
-    hintdetail::HintState& s = hintdetail::state();
-    s.color = value;
-    if (s.window)
-        s.window->setColor(value);
-}
-
-int hintPause()
-{
-    return hintdetail::state().pause;
-}
-
-void setHintPause(int ms)
-{
-    hintdetail::state().pause = qMax(0, ms);
-}
-
-void cancelHint()
-{
-    hintdetail::HintState& s = hintdetail::state();
-    if (s.timer)
-        s.timer->stop();
-    s.pendingFor = nullptr;
-    s.shownFor = nullptr;
-    if (s.window && s.window->isVisible())
-        s.window->hide();
-}
-
-QString hintLines(const QString& text)
-{
-    QString out = text;
-    out.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    out.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    return out;
-}
-
-Qt::MouseButtons mouseButtonsHeld()
-{
-    return hintdetail::state().buttons | QGuiApplication::mouseButtons();
-}
-
-QSize screenSize()
-{
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    return screen ? screen->geometry().size() : QSize(640, 480);
-}
-
-bool applicationClosing()
-{
-    return QCoreApplication::closingDown() || !QCoreApplication::instance();
-}
+bool applicationClosing();
 
 } // namespace zuk
