@@ -11,6 +11,7 @@
 #include "platform/data/Field.h"
 #include "platform/data/Selection.h"
 #include "platform/data/Table.h"
+#include "platform/system/Colors.h"
 #include "platform/widgets/Clock.h"
 #include "platform/widgets/DBEdit.h"
 #include "platform/widgets/DBNavigator.h"
@@ -53,11 +54,6 @@ const QString zukIni = QStringLiteral("ZUK2.INI");
 QColor rgbColour(uint32_t rgb)
 {
     return QColor(int(rgb & 0xff), int((rgb >> 8) & 0xff), int((rgb >> 16) & 0xff));
-}
-
-TColor tcolor(const QColor& c)
-{
-    return TColor(c.red() | (c.green() << 8) | (c.blue() << 16));
 }
 
 // Sets a leaf control's text and box colours; its own palette only, nothing spreads.
@@ -394,8 +390,8 @@ void TImporter::applyColours()
         t->setAutoFillBackground(true);
     }
     for (TLEDRadioButton* led : findChildren<TLEDRadioButton*>()) {
-        led->SetUnlitColor(tcolor(couleurboite));
-        led->SetLitColor(tcolor(couleurgrille));
+        led->SetUnlitColor(zuk::fromQColor(couleurboite));
+        led->SetLitColor(zuk::fromQColor(couleurgrille));
     }
 }
 

@@ -12,6 +12,7 @@
 #include "platform/data/Table.h"
 #include "platform/print/Printer.h"
 #include "platform/profile/IniFile.h"
+#include "platform/system/Colors.h"
 #include "platform/widgets/DBNavigator.h"
 #include "platform/widgets/DBText.h"
 #include "platform/widgets/DataControls.h"
@@ -42,11 +43,6 @@ constexpr double kInch = 0.393;
 QColor rgbColour(int32_t rgb)
 {
     return QColor(rgb & 0xff, (rgb >> 8) & 0xff, (rgb >> 16) & 0xff);
-}
-
-TColor tcolor(const QColor& c)
-{
-    return TColor(c.red() | (c.green() << 8) | (c.blue() << 16));
 }
 
 void setColours(QWidget* w, const QColor& font, const QColor& colour)
@@ -271,9 +267,9 @@ void TFimprim::applyColours()
     setColours(this, QColor(), couleur2);
     for (QWidget* w : findChildren<QWidget*>()) {
         if (auto* led = qobject_cast<TLEDRadioButton*>(w)) {
-            led->SetUnlitColor(tcolor(couleur3));
-            led->SetLitColor(tcolor(couleur4));
-            led->SetColor(tcolor(couleur3));
+            led->SetUnlitColor(zuk::fromQColor(couleur3));
+            led->SetLitColor(zuk::fromQColor(couleur4));
+            led->SetColor(zuk::fromQColor(couleur3));
             setColours(led, couleur1, QColor());
         } else if (qobject_cast<zuk::DBText*>(w)) {
             setColours(w, couleur1, couleur4);
