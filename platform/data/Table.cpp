@@ -173,18 +173,12 @@ bool Table::findKey(const QString& keyText)
     const int col = indexColumn();
     DbfFile* file = this->file();
     const std::vector<quint32>& order = *rows();
-    auto at = [&](size_t i) { return file->decodeValue(file->recordData(order[i]), col); };
+    auto valueAt = [&](quint32 row) { return file->decodeValue(file->recordData(row), col); };
     // First card whose key is not below the key sought, then the equal keys for an exact value.
-    size_t lo = 0, hi = order.size();
-    while (lo < hi) {
-        const size_t mid = (lo + hi) / 2;
-        if (keyOf(at(mid)) < wanted)
-            lo = mid + 1;
-        else
-            hi = mid;
-    }
-    for (size_t i = lo; i < order.size(); ++i) {
-        const QVariant v = at(i);
+    const auto first = std::partition_point(order.begin(), order.end(),
+                                            [&](quint32 row) { return keyOf(valueAt(row)) < wanted; });
+    for (auto it = first; it != order.end(); ++it) {
+        const QVariant v = valueAt(*it);
         if (!(keyOf(v) == wanted))
             break;
         const bool equal = key.isNull() ? v.isNull() || v.toString().isEmpty()
@@ -193,7 +187,7 @@ bool Table::findKey(const QString& keyText)
                          : key.typeId() == QMetaType::Bool    ? v.toBool() == key.toBool()
                                                               : v.toDouble() == key.toDouble();
         if (equal) {
-            moveTo(qint64(i));
+            moveTo(qint64(it - order.begin()));
             return true;
         }
     }
@@ -214,17 +208,12 @@ qint64 Table::placePostedRow(quint32 row, bool appended)
     DbfFile* f = file();
     const Key k = keyOf(f->decodeValue(f->recordData(row), col));
     // After the equal keys of lower rows, before those of higher rows: ties stay in physical order.
-    size_t lo = 0, hi = order.size();
-    while (lo < hi) {
-        const size_t mid = (lo + hi) / 2;
-        const Key m = keyOf(f->decodeValue(f->recordData(order[mid]), col));
-        if (m < k || (m == k && order[mid] < row))
-            lo = mid + 1;
-        else
-            hi = mid;
-    }
-    order.insert(order.begin() + qint64(lo), row);
-    return qint64(lo);
+    const auto place = std::partition_point(order.begin(), order.end(), [&](quint32 other) {
+        const Key m = keyOf(f->decodeValue(f->recordData(other), col));
+        return m < k || (m == k && other < row);
+    });
+    const auto placed = order.insert(place, row);
+    return qint64(placed - order.begin());
 }
 
 void Table::setLockTimeout(int ms)
