@@ -285,6 +285,11 @@ bool writeAll(int fd, const char* buf, size_t len, off_t at)
     return transferAll(::pwrite, fd, buf, len, at);
 }
 
+QString unkeptIndexRefusal(const QString& file)
+{
+    return QStringLiteral("Le fichier '%1' a un index de production (.mdx) que ce programme ne sait pas tenir à jour : modification refusée").arg(file);
+}
+
 } // namespace
 
 struct DbfFile::Private {
@@ -324,6 +329,15 @@ struct DbfFile::Private {
     {
         fail(QStringLiteral("L'en-tête du fichier '%1' est endommagé : %2").arg(name(), why));
     }
+    [[noreturn]] void writeFailed() const
+    {
+        fail(QStringLiteral("Écriture impossible dans le fichier '%1' : %2").arg(name(), QString::fromLocal8Bit(std::strerror(errno))));
+    }
+    void checkLength(const QByteArray& rec) const
+    {
+        if (rec.size() != recordLength)
+            fail(QStringLiteral("Enregistrement de %1 octets au lieu de %2").arg(rec.size()).arg(recordLength));
+    }
     void dropBuffer() const { bufRows = 0; }
 
     void readHeader(QByteArray& header, qint64 fileSize);
@@ -339,6 +353,13 @@ struct DbfFile::Private {
     void updateIndex(const std::function<void()>& update);
     void openPendingIndex(DbfFile& owner);
     void closeFd();
+
+    // Holds the write lock for one write (outside a batch).
+    struct WriteLock {
+        explicit WriteLock(Private* d) : d(d) { d->lockWrites(); }
+        ~WriteLock() { d->unlockWrites(); }
+        Private* d;
+    };
 };
 
 void DbfFile::Private::closeFd()
@@ -385,7 +406,7 @@ void DbfFile::Private::openPendingIndex(DbfFile& owner)
         throw;
     }
     if (!keeper) {
-        writeRefusal = QStringLiteral("Le fichier '%1' a un index de production (.mdx) que ce programme ne sait pas tenir à jour : modification refusée").arg(name());
+        writeRefusal = unkeptIndexRefusal(name());
         fail(writeRefusal);
     }
 }
@@ -608,7 +629,7 @@ void DbfFile::Private::writeCount(quint32 newCount)
     putToday(h);
     putU32(h + 3, newCount);
     if (!writeAll(fd, h, sizeof h, 1))
-        fail(QStringLiteral("Écriture impossible dans le fichier '%1' : %2").arg(name(), QString::fromLocal8Bit(std::strerror(errno))));
+        writeFailed();
     headerCount = newCount;
     count = newCount;
     lastUpdate = currentDay();
@@ -768,7 +789,7 @@ void DbfFile::open(const QString& path, OpenMode mode)
                     d->writeRefusal = e.message();
             }
             if (forWriting && !d->keeper && !d->indexPending && d->writeRefusal.isEmpty())
-                d->writeRefusal = QStringLiteral("Le fichier '%1' a un index de production (.mdx) que ce programme ne sait pas tenir à jour : modification refusée").arg(shown);
+                d->writeRefusal = unkeptIndexRefusal(shown);
         }
     } catch (...) {
         d->keeper.reset();
@@ -988,8 +1009,7 @@ QByteArray DbfFile::blankRecord() const
 void DbfFile::setField(QByteArray& rec, int col, const QVariant& value) const
 {
     const DbfColumn& c = column(col);
-    if (rec.size() != d->recordLength)
-        d->fail(QStringLiteral("Enregistrement de %1 octets au lieu de %2").arg(rec.size()).arg(d->recordLength));
+    d->checkLength(rec);
     QByteArray bytes;
     auto wrongType = [&] {
         d->fail(QStringLiteral("La valeur '%1' ne convient pas au champ '%2' de type %3")
@@ -1087,14 +1107,9 @@ quint32 DbfFile::appendRecord(const QVariantList& values)
 quint32 DbfFile::appendRaw(const QByteArray& rec)
 {
     d->checkWritable();
-    if (rec.size() != d->recordLength)
-        d->fail(QStringLiteral("Enregistrement de %1 octets au lieu de %2").arg(rec.size()).arg(d->recordLength));
+    d->checkLength(rec);
     d->openPendingIndex(*this);
-    d->lockWrites();
-    struct Unlock {
-        Private* d;
-        ~Unlock() { d->unlockWrites(); }
-    } unlock{d.get()};
+    const Private::WriteLock lock(d.get());
     const quint32 row = d->count;
     if (row == 0xFFFFFFFFu)
         d->fail(QStringLiteral("Le fichier '%1' est plein").arg(d->name()));
@@ -1106,7 +1121,7 @@ quint32 DbfFile::appendRaw(const QByteArray& rec)
     out[0] = ' ';
     out.append(kEndOfFile);
     if (!writeAll(d->fd, out.constData(), size_t(out.size()), off_t(d->headerLength) + off_t(row) * d->recordLength))
-        d->fail(QStringLiteral("Écriture impossible dans le fichier '%1' : %2").arg(d->name(), QString::fromLocal8Bit(std::strerror(errno))));
+        d->writeFailed();
     d->dirty = true;
     d->writeCount(row + 1);
     if (row >= d->bufFirst && row - d->bufFirst < d->bufRows)
@@ -1125,8 +1140,7 @@ void DbfFile::updateRecord(quint32 row, const QVariantList& values)
 void DbfFile::writeRaw(quint32 row, const QByteArray& rec)
 {
     d->checkWritable();
-    if (rec.size() != d->recordLength)
-        d->fail(QStringLiteral("Enregistrement de %1 octets au lieu de %2").arg(rec.size()).arg(d->recordLength));
+    d->checkLength(rec);
     d->openPendingIndex(*this);
     d->rewrite(row, [&](QByteArray& current) {
         // The deletion flag and the memo pointers stay as they are on disk: another process
@@ -1155,11 +1169,7 @@ void DbfFile::setDeleted(quint32 row, bool deleted)
 // first bytes that `change` returns, then tells the index keeper.
 void DbfFile::Private::rewrite(quint32 row, const std::function<int(QByteArray&)>& change)
 {
-    lockWrites();
-    struct Unlock {
-        Private* d;
-        ~Unlock() { d->unlockWrites(); }
-    } unlock{this};
+    const WriteLock lock(this);
     dropBuffer();
     checkRow(row);
     const off_t at = off_t(headerLength) + off_t(row) * recordLength;
@@ -1169,7 +1179,7 @@ void DbfFile::Private::rewrite(quint32 row, const std::function<int(QByteArray&)
     QByteArray out = old;
     const int length = change(out);
     if (!writeAll(fd, out.constData(), size_t(length), at))
-        fail(QStringLiteral("Écriture impossible dans le fichier '%1' : %2").arg(name(), QString::fromLocal8Bit(std::strerror(errno))));
+        writeFailed();
     dirty = true;
     writeCount(count); // date of the last update
     if (keeper)
@@ -1181,7 +1191,7 @@ void DbfFile::sync()
     if (d->fd < 0)
         return;
     if (d->dirty && ::fdatasync(d->fd) != 0)
-        d->fail(QStringLiteral("Écriture impossible dans le fichier '%1' : %2").arg(d->name(), QString::fromLocal8Bit(std::strerror(errno))));
+        d->writeFailed();
     d->dirty = false;
     if (d->keeper)
         d->keeper->sync();
