@@ -234,16 +234,12 @@ void Dataset::reorder(std::optional<std::vector<quint32>> rows)
     const qint64 row = rowAt(m_pos);
     m_rows = std::move(rows);
     qint64 pos = -1;
-    if (row >= 0) {
-        if (!m_rows) {
-            pos = row;
-        } else {
-            for (size_t i = 0; i < m_rows->size(); ++i)
-                if ((*m_rows)[i] == quint32(row)) {
-                    pos = qint64(i);
-                    break;
-                }
-        }
+    if (row >= 0 && !m_rows) {
+        pos = row;
+    } else if (row >= 0) {
+        const auto it = std::find(m_rows->begin(), m_rows->end(), quint32(row));
+        if (it != m_rows->end())
+            pos = qint64(it - m_rows->begin());
     }
     moveTo(pos >= 0 ? pos : firstPos());
 }
