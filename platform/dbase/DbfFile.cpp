@@ -2,6 +2,7 @@
 
 #include "platform/core/Exception.h"
 #include "platform/core/CodePage.h"
+#include "platform/dbase/DayStamp.h"
 #include "platform/dbase/IndexKeeper.h"
 #include "platform/dbase/MemoFile.h"
 
@@ -66,26 +67,10 @@ void putU32(char* p, quint32 v)
         p[i] = char((v >> (8 * i)) & 0xFF);
 }
 
-// The local date, looked up again at most once a second (each lookup reads the time zone).
-QDate currentDay()
-{
-    thread_local time_t at = -1;
-    thread_local QDate day;
-    const time_t now = ::time(nullptr);
-    if (now != at) {
-        at = now;
-        day = QDate::currentDate();
-    }
-    return day;
-}
-
-// Bytes 1..3 of the header: today as year − 1900, month, day.
+// Bytes 1..3 of the header: today.
 void putToday(char* p)
 {
-    const QDate today = currentDay();
-    p[0] = char(today.year() - 1900);
-    p[1] = char(today.month());
-    p[2] = char(today.day());
+    putDayStamp(p, currentDay());
 }
 
 QString hexByte(quint8 b)

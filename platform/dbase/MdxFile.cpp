@@ -1,6 +1,7 @@
 #include "platform/dbase/MdxFile.h"
 
 #include "platform/core/Exception.h"
+#include "platform/dbase/DayStamp.h"
 
 #include <QDate>
 #include <QFileInfo>
@@ -8,7 +9,6 @@
 #include <QtEndian>
 
 #include <algorithm>
-#include <chrono>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -39,11 +39,7 @@ QString cString(const QByteArray& b, int off, int max) {
     return QString::fromLatin1(nul < 0 ? s : s.left(nul)).trimmed();
 }
 
-void setDate(QByteArray& b, int off, const QDate& d) {
-    b[off] = char(d.year() - 1900);
-    b[off + 1] = char(d.month());
-    b[off + 2] = char(d.day());
-}
+void setDate(QByteArray& b, int off, const QDate& d) { putDayStamp(b.data() + off, d); }
 
 char tagKeyType(char columnType) {
     switch (columnType) {
@@ -71,19 +67,6 @@ QByteArray columnKey(char keyType, const MdxColumn& c, const QByteArray& record)
     case 'D': return mdxDateKey(field);
     default: return field.toByteArray();
     }
-}
-
-// Today, read from the clock at most once a minute (reading it looks up the time zone).
-QDate today() {
-    using Clock = std::chrono::steady_clock;
-    static Clock::time_point read;
-    static QDate date;
-    const Clock::time_point now = Clock::now();
-    if (!date.isValid() || now - read > std::chrono::minutes(1)) {
-        date = QDate::currentDate();
-        read = now;
-    }
-    return date;
 }
 
 } // namespace
@@ -313,7 +296,7 @@ void MdxFile::refresh() {
 
 void MdxFile::finish() {
     const QByteArray stamp = m_header.mid(44, 3);
-    setDate(m_header, 44, today());
+    setDate(m_header, 44, currentDay());
     if (m_header.mid(44, 3) != stamp)
         writeAt(44, m_header.mid(44, 3));
 }
