@@ -55,6 +55,16 @@ int keyLengthFor(char keyType, int columnLength) {
     return keyType == 'C' ? columnLength : keyType == 'N' ? 12 : 8;
 }
 
+// Bytes of one entry of a node: record or page number, then the key, rounded up to 4.
+int itemLength(int keyLength) { return (keyLength + 4 + 3) / 4 * 4; }
+
+int columnNamed(const QList<MdxColumn>& columns, const QString& name) {
+    for (int c = 0; c < columns.size(); ++c)
+        if (columns[c].name.compare(name, Qt::CaseInsensitive) == 0)
+            return c;
+    return -1;
+}
+
 QString refusalPrefix(const QString& path) {
     return QStringLiteral("La table « %1 » ne peut pas être modifiée : ")
         .arg(QFileInfo(path).completeBaseName());
@@ -228,18 +238,14 @@ void MdxFile::load() {
             damaged(QStringLiteral("type de clé de l'étiquette %1").arg(t.name));
         const bool lengthOk = t.keyType == 'C' ? t.keyLength >= 1 && t.keyLength <= 100
                                                : t.keyLength == (t.keyType == 'N' ? 12 : 8);
-        if (!lengthOk || t.item != (t.keyLength + 4 + 3) / 4 * 4 || t.maxKeys < 2
+        if (!lengthOk || t.item != itemLength(t.keyLength) || t.maxKeys < 2
             || t.maxKeys > (m_blockLength - 8) / t.item || !blockInFile(t.root))
             damaged(QStringLiteral("en-tête de l'étiquette %1").arg(t.name));
         if (format & 0x20)
             throw DatabaseError(refuse + QStringLiteral("l'étiquette %1 de son index a une option inconnue.").arg(t.name));
         if (uint8_t(th[245]) == 1)
             throw DatabaseError(refuse + QStringLiteral("l'étiquette %1 de son index a un filtre.").arg(t.name));
-        for (int c = 0; c < m_columns.size(); ++c)
-            if (m_columns[c].name.compare(t.expression, Qt::CaseInsensitive) == 0) {
-                t.column = c;
-                break;
-            }
+        t.column = columnNamed(m_columns, t.expression);
         if (t.column < 0)
             throw DatabaseError(refuse + QStringLiteral("la clé « %1 » de l'étiquette %2 n'est pas un nom de champ.")
                                              .arg(t.expression, t.name));
@@ -872,11 +878,7 @@ void MdxFile::create(const QString& path, const QList<MdxColumn>& columns, uint8
         const MdxTagDef& d = defs[i];
         Tag t;
         t.name = d.name.toUpper();
-        for (int c = 0; c < columns.size(); ++c)
-            if (columns[c].name.compare(d.field, Qt::CaseInsensitive) == 0) {
-                t.column = c;
-                break;
-            }
+        t.column = columnNamed(columns, d.field);
         if (t.column < 0 || t.name.isEmpty() || t.name.size() > 10)
             throw DatabaseError(QStringLiteral("L'étiquette « %1 » ne peut pas être créée sur le champ « %2 ».")
                                     .arg(d.name, d.field));
@@ -890,7 +892,7 @@ void MdxFile::create(const QString& path, const QList<MdxColumn>& columns, uint8
         t.descending = d.descending;
         t.unique = d.unique;
         t.expression = col.name;
-        t.item = (t.keyLength + 4 + 3) / 4 * 4;
+        t.item = itemLength(t.keyLength);
         t.maxKeys = (blockLength - 12) / t.item;
         t.order = MdxKeyOrder(t.keyType, t.keyLength, weights, t.descending);
 
