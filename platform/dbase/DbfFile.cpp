@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
+#include <QtEndian>
 
 #include <algorithm>
 #include <cerrno>
@@ -44,28 +45,10 @@ constexpr qsizetype kSmallBlock = 16 << 10;
 constexpr off_t kOpenMarker = 0x7FFFFFF0;
 constexpr off_t kWriteRange = 0x7FFFFFF1;
 
-quint16 u16(const char* p)
-{
-    return quint16(uchar(p[0]) | (uchar(p[1]) << 8));
-}
-
-quint32 u32(const char* p)
-{
-    return quint32(uchar(p[0])) | (quint32(uchar(p[1])) << 8) | (quint32(uchar(p[2])) << 16)
-        | (quint32(uchar(p[3])) << 24);
-}
-
-void putU16(char* p, quint16 v)
-{
-    p[0] = char(v & 0xFF);
-    p[1] = char(v >> 8);
-}
-
-void putU32(char* p, quint32 v)
-{
-    for (int i = 0; i < 4; ++i)
-        p[i] = char((v >> (8 * i)) & 0xFF);
-}
+quint16 u16(const char* p) { return qFromLittleEndian<quint16>(p); }
+quint32 u32(const char* p) { return qFromLittleEndian<quint32>(p); }
+void putU16(char* p, quint16 v) { qToLittleEndian(v, p); }
+void putU32(char* p, quint32 v) { qToLittleEndian(v, p); }
 
 // Bytes 1..3 of the header: today.
 void putToday(char* p)

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QtEndian>
 
 #include <algorithm>
 
@@ -16,15 +17,8 @@ namespace {
 
 constexpr qint64 kMaxMemo = 16 << 20;
 
-quint32 be32(const char* p)
-{
-    return (quint32(uchar(p[0])) << 24) | (quint32(uchar(p[1])) << 16) | (quint32(uchar(p[2])) << 8) | quint32(uchar(p[3]));
-}
-
-quint32 le32(const char* p)
-{
-    return quint32(uchar(p[0])) | (quint32(uchar(p[1])) << 8) | (quint32(uchar(p[2])) << 16) | (quint32(uchar(p[3])) << 24);
-}
+quint32 be32(const char* p) { return qFromBigEndian<quint32>(p); }
+quint32 le32(const char* p) { return qFromLittleEndian<quint32>(p); }
 
 } // namespace
 
