@@ -20,17 +20,6 @@ using Mode = DbfFile::OpenMode;
 
 namespace {
 
-QString openError(const QString& path, Mode mode = Mode::ReadOnly)
-{
-    DbfFile f;
-    try {
-        f.open(path, mode);
-    } catch (const DatabaseError& e) {
-        return e.message();
-    }
-    return {};
-}
-
 QString errorOf(const std::function<void()>& work)
 {
     try {
@@ -39,6 +28,14 @@ QString errorOf(const std::function<void()>& work)
         return e.message();
     }
     return {};
+}
+
+QString openError(const QString& path, Mode mode = Mode::ReadOnly)
+{
+    return errorOf([&] {
+        DbfFile f;
+        f.open(path, mode);
+    });
 }
 
 // A cell of a sample and the value expected there (text form of the QVariant read).
