@@ -158,13 +158,15 @@ void createProductionIndex(const QString& tablePath, const QList<MdxTagDef>& tag
     }
     // The header flag, then the mark of each indexed field (descriptor byte 31).
     QFile file(tablePath);
-    if (!file.open(QIODevice::ReadWrite))
+    const auto writeFailed = [&] {
         throw DatabaseError(QStringLiteral("Impossible d'écrire la table « %1 » : %2.")
                                 .arg(QFileInfo(tablePath).fileName(), file.errorString()));
+    };
+    if (!file.open(QIODevice::ReadWrite))
+        writeFailed();
     const auto put = [&](qint64 offset) {
         if (!file.seek(offset) || file.write("\x01", 1) != 1)
-            throw DatabaseError(QStringLiteral("Impossible d'écrire la table « %1 » : %2.")
-                                    .arg(QFileInfo(tablePath).fileName(), file.errorString()));
+            writeFailed();
     };
     for (int col : indexed)
         if (col >= 0)
