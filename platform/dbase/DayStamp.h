@@ -1,8 +1,10 @@
 #pragma once
-// Today's date as the table and index headers stamp it: year − 1900, month, day.
+// Dates as the table and index files store them: today's stamp in the headers (year − 1900,
+// month, day) and the YYYYMMDD text of date columns.
 #include <QDate>
 
 #include <ctime>
+#include <optional>
 
 namespace zuk {
 
@@ -24,6 +26,24 @@ inline void putDayStamp(char* p, const QDate& date)
     p[0] = char(date.year() - 1900);
     p[1] = char(date.month());
     p[2] = char(date.day());
+}
+
+// Eight ASCII digits YYYYMMDD at `p`, or nothing when they are not digits or not a real date.
+inline std::optional<QDate> parseYmd(const char* p)
+{
+    int parts[3] = {0, 0, 0};
+    const int widths[3] = {4, 2, 2};
+    for (int i = 0; i < 3; ++i) {
+        for (int k = 0; k < widths[i]; ++k, ++p) {
+            if (*p < '0' || *p > '9')
+                return std::nullopt;
+            parts[i] = parts[i] * 10 + (*p - '0');
+        }
+    }
+    const QDate date(parts[0], parts[1], parts[2]);
+    if (!date.isValid()) // also "00000000"
+        return std::nullopt;
+    return date;
 }
 
 } // namespace zuk

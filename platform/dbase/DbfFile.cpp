@@ -156,24 +156,10 @@ std::optional<double> parseNumber(QByteArrayView raw)
 
 std::optional<QDate> parseDate(QByteArrayView raw)
 {
-    QByteArrayView v = trimmed(raw);
+    const QByteArrayView v = trimmed(raw);
     if (v.size() != 8)
         return std::nullopt;
-    int parts[3] = {0, 0, 0};
-    const int widths[3] = {4, 2, 2};
-    qsizetype pos = 0;
-    for (int i = 0; i < 3; ++i) {
-        for (int k = 0; k < widths[i]; ++k, ++pos) {
-            const char c = v[pos];
-            if (c < '0' || c > '9')
-                return std::nullopt;
-            parts[i] = parts[i] * 10 + (c - '0');
-        }
-    }
-    const QDate date(parts[0], parts[1], parts[2]);
-    if (!date.isValid()) // also "00000000"
-        return std::nullopt;
-    return date;
+    return parseYmd(v.data());
 }
 
 std::optional<bool> parseBool(char c)

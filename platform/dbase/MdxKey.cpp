@@ -1,5 +1,7 @@
 #include "platform/dbase/MdxKey.h"
 
+#include "platform/dbase/DayStamp.h"
+
 #include <QDate>
 #include <QtEndian>
 #include <cstring>
@@ -148,21 +150,8 @@ QByteArray mdxNumericKey(QByteArrayView text) {
 QByteArray mdxDateKey(QByteArrayView text) {
     double day = 0.0;
     if (text.size() >= 8) {
-        bool ok = true;
-        int parts[3] = {0, 0, 0};
-        const int widths[3] = {4, 2, 2};
-        int pos = 0;
-        for (int p = 0; p < 3 && ok; ++p)
-            for (int k = 0; k < widths[p]; ++k, ++pos) {
-                if (!isDigit(text[pos])) {
-                    ok = false;
-                    break;
-                }
-                parts[p] = parts[p] * 10 + (text[pos] - '0');
-            }
-        const QDate date(parts[0], parts[1], parts[2]);
-        if (ok && date.isValid())
-            day = double(date.toJulianDay());
+        if (const auto date = parseYmd(text.data()))
+            day = double(date->toJulianDay());
     }
     uint64_t bits;
     std::memcpy(&bits, &day, 8);
