@@ -67,11 +67,13 @@ inline void generateBooks(const QString& path, qint64 cards)
     f.close();
 }
 
-// Seconds of the fastest of `runs` runs.
-inline double bestOf(const std::function<void()>& work, int runs = 3)
+// Seconds of the fastest of `runs` runs; `before` runs untimed ahead of each.
+inline double bestOf(const std::function<void()>& work, int runs = 3, const std::function<void()>& before = {})
 {
     double best = 1e30;
     for (int i = 0; i < runs; ++i) {
+        if (before)
+            before();
         QElapsedTimer t;
         t.start();
         work();

@@ -11,7 +11,6 @@
 #include "BenchBooks.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -202,17 +201,7 @@ void benchSize(const QString& dir, qint64 cards)
 
     const double tCopy = bestOf([&] { copyFloor(path, work); });
     // Each run appends to a fresh copy of the file; the copy itself is not timed.
-    auto appendRun = [&](const std::function<void()>& run) {
-        double best = 1e30;
-        for (int i = 0; i < 2; ++i) {
-            copyFloor(path, work);
-            QElapsedTimer t;
-            t.start();
-            run();
-            best = std::min(best, double(t.nsecsElapsed()) / 1e9);
-        }
-        return best;
-    };
+    auto appendRun = [&](const std::function<void()>& run) { return bestOf(run, 2, [&] { copyFloor(path, work); }); };
     const double tAppend = appendRun([&] { appendCards(work, false); });
     const double tAppendBatch = appendRun([&] { appendCards(work, true); });
     double tShpAppend = 0;
