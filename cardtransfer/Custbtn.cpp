@@ -2,6 +2,7 @@
 
 #include "controls/Drawutil.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -36,6 +37,17 @@ void TButtonBase::mouseDoubleClickEvent(QMouseEvent* event)
 {
     // Each click of a quick double click presses the button; its release clicks it.
     mousePressEvent(event);
+}
+
+void TButtonBase::keyPressEvent(QKeyEvent* event)
+{
+    // As on the system's push buttons, Enter clicks the focused button, in any window.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        click();
+        return;
+    }
+    QPushButton::keyPressEvent(event);
 }
 
 bool TButtonBase::hitButton(const QPoint& pos) const

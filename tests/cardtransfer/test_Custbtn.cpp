@@ -125,6 +125,27 @@ TEST_F(ShadowButtonTest, ClicksAndDoubleClickPressesTwice)
     EXPECT_EQ(clicks.count(), 3);
 }
 
+// The push button's keys: Space presses it and its release clicks; Enter and the keypad's Enter
+// click it at once. Keys reach only the focused button.
+TEST_F(ShadowButtonTest, KeysClickTheFocusedButton)
+{
+    QSignalSpy clicks(button, &QPushButton::clicked);
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    } keys[] = {{Qt::Key_Space, {}}, {Qt::Key_Return, {}}, {Qt::Key_Enter, Qt::KeypadModifier}};
+    for (const auto& k : keys) {
+        SCOPED_TRACE(QTest::toString(k.key));
+        focusElsewhere->setFocus();
+        QTest::keyClick(focusElsewhere, k.key, k.modifiers);
+        EXPECT_EQ(clicks.count(), 0);
+        button->setFocus();
+        QTest::keyClick(button, k.key, k.modifiers);
+        EXPECT_EQ(clicks.count(), 1);
+        clicks.clear();
+    }
+}
+
 TEST_F(ShadowButtonTest, ReleasedAndPressedLooks)
 {
     button->setText("");
