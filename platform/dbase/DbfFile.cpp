@@ -295,7 +295,8 @@ struct DbfFile::Private {
     void dropBuffer() const { bufRows = 0; }
 
     void readHeader(QByteArray& header, qint64 fileSize);
-    void parseColumns(const QByteArray& header);
+    void parseColumns(const QByteArray& header, qint64 fileSize);
+    bool recordsHaveColumnsLength(int columnsLength, qint64 fileSize) const;
     void computeCount(qint64 fileSize);
     void reReadCount();
     void checkRow(quint32 row) const;
@@ -406,7 +407,7 @@ void DbfFile::Private::readHeader(QByteArray& header, qint64 fileSize)
         fail(QStringLiteral("Lecture impossible du fichier '%1'").arg(name()));
 }
 
-void DbfFile::Private::parseColumns(const QByteArray& header)
+void DbfFile::Private::parseColumns(const QByteArray& header, qint64 fileSize)
 {
     bool known = true;
     codePage = CodePage::forLanguageDriver(ldid, &known);
@@ -480,13 +481,26 @@ void DbfFile::Private::parseColumns(const QByteArray& header)
     }
     if (columns.isEmpty())
         fail(QStringLiteral("Le fichier '%1' ne contient aucun champ").arg(name()));
+    if (offset > recordLength && !recordsHaveColumnsLength(offset, fileSize))
+        damaged(QStringLiteral("ses champs occupent %1 octets, plus que la longueur d'enregistrement (%2 octets)")
+                    .arg(offset).arg(recordLength));
     if (offset != recordLength) {
-        // Some writers store a wrong record length (one short, seen); read the records with the
-        // length the descriptors give when it is longer, and never write to such a file.
+        // Read with the longer of the two lengths, and never write to such a file.
         warnings << QStringLiteral("Longueur d'enregistrement %1 au lieu de %2").arg(recordLength).arg(offset);
         writeRefusal = QStringLiteral("La longueur d'enregistrement du fichier '%1' ne correspond pas à ses champs : modification refusée").arg(name());
         recordLength = std::max(recordLength, offset);
     }
+}
+
+// Some writers store a record length one short of the columns (seen in an export of map stations): the
+// records then really have the columns' length, which the file's size shows. Anything else is a
+// damaged header.
+bool DbfFile::Private::recordsHaveColumnsLength(int columnsLength, qint64 fileSize) const
+{
+    if (columnsLength != recordLength + 1)
+        return false;
+    const qint64 extra = fileSize - headerLength - qint64(headerCount) * columnsLength;
+    return extra == 0 || extra == 1;
 }
 
 // The end-of-file mark is optional (many writers omit it): the count and the size decide.
@@ -720,7 +734,7 @@ void DbfFile::open(const QString& path, OpenMode mode)
             d->fail(QStringLiteral("Lecture impossible du fichier '%1'").arg(shown));
         QByteArray header;
         d->readHeader(header, st.st_size);
-        d->parseColumns(header);
+        d->parseColumns(header, st.st_size);
         d->computeCount(st.st_size);
         if (d->hasMemo && !d->memo.open(path, d->version))
             d->warnings << QStringLiteral("Fichier mémo du fichier '%1' absent : les mémos sont vides").arg(shown);

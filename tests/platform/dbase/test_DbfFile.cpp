@@ -187,6 +187,15 @@ TEST(DbfBadFiles, AreRefusedWithAClearMessageAndLeftAlone)
     const QByteArray unknownType = dbftest::buildDbf({{"NOM", 'C', 5}, {"PRIX", 'Y', 8}}, {});
     const QByteArray badDate = dbftest::buildDbf({{"QUAND", 'D', 6}}, {});
     const QByteArray longText = dbftest::buildDbf({{"NOTE", 'C', 44}}, {}).replace(49, 1, "\x01");
+    // A books file whose NUMERO is declared 255 wide: the columns need 516 bytes, the records have 271.
+    const QList<RawField> books = {{"NUMERO", 'N', 10}, {"TITRE", 'C', 100}, {"AUTEUR", 'C', 30}, {"EDITEUR", 'C', 30},
+                                   {"GENRE", 'C', 10}, {"NIVEAU", 'C', 10}, {"MOTCLE1", 'C', 15}, {"MOTCLE2", 'C', 15},
+                                   {"MOTCLE3", 'C', 15}, {"MOTCLE4", 'C', 15}, {"ETAT", 'C', 10}, {"ACHAT", 'C', 10}};
+    QByteArray wideNumber = dbftest::buildDbf(books, {QByteArray(271, ' '), QByteArray(271, ' ')});
+    wideNumber[32 + 16] = char(255);
+    // Columns one byte longer than the records, where the size shows the records have the header's length.
+    QByteArray oneShort = dbftest::buildDbf({{"NOM", 'C', 5}}, {QByteArray(" Alice"), QByteArray(" Bruno")});
+    oneShort[32 + 16] = 6;
 
     struct Case {
         const char* name;
@@ -204,6 +213,8 @@ TEST(DbfBadFiles, AreRefusedWithAClearMessageAndLeftAlone)
         {"type.dbf", unknownType, "Le champ 'PRIX' du fichier 'type.dbf' est de type 'Y', qui n'est pas pris en charge"},
         {"date.dbf", badDate, "le champ date 'QUAND' a une longueur de 6"},
         {"long.dbf", longText, "texte de plus de 255 caractères"},
+        {"large.dbf", wideNumber, "est endommagé : ses champs occupent 516 octets, plus que la longueur d'enregistrement (271 octets)"},
+        {"court1.dbf", oneShort, "est endommagé : ses champs occupent 7 octets, plus que la longueur d'enregistrement (6 octets)"},
     };
     QTemporaryDir dir;
     const QString cwd = QDir::currentPath();
