@@ -276,6 +276,7 @@ struct DbfFile::Private {
     int lockTimeoutMs = 10000;
     bool dirty = false;
     bool indexPending = false; // the index keeper waits for the write lock another process held at opening
+    bool tailPending = false;  // the end of the file is checked at the first hold of the write lock
 
     QString name() const { return QDir::toNativeSeparators(path); }
     [[noreturn]] void fail(const QString& message) const { throw DatabaseError(message); }
@@ -302,6 +303,8 @@ struct DbfFile::Private {
     void checkRow(quint32 row) const;
     void checkWritable() const;
     void lockWrites();
+    bool tryLockWrites();
+    void repairTail();
     void unlockWrites();
     void writeCount(quint32 newCount);
     void rewrite(quint32 row, const std::function<int(QByteArray&)>& change);
@@ -311,7 +314,9 @@ struct DbfFile::Private {
 
     // Holds the write lock for one write (outside a batch).
     struct WriteLock {
+        enum Held { held };
         explicit WriteLock(Private* d) : d(d) { d->lockWrites(); }
+        WriteLock(Private* d, Held) : d(d) {}
         ~WriteLock() { d->unlockWrites(); }
         Private* d;
     };
@@ -578,10 +583,64 @@ void DbfFile::Private::lockWrites()
     }
     try {
         reReadCount();
+        if (tailPending)
+            repairTail();
     } catch (...) {
         ofdLock(fd, F_UNLCK, kWriteRange, 1);
         throw;
     }
+}
+
+// The write lock without waiting: false when another process holds it.
+bool DbfFile::Private::tryLockWrites()
+{
+    if (batchDepth > 0)
+        return true;
+    if (ofdLock(fd, F_WRLCK, kWriteRange, 1))
+        return true;
+    if (errno != EAGAIN && errno != EACCES)
+        fail(QStringLiteral("Verrouillage impossible du fichier '%1' : %2").arg(name(), QString::fromLocal8Bit(std::strerror(errno))));
+    return false;
+}
+
+// Under the write lock, once for each opening for writing. A writer killed between a card and
+// the count leaves cards or part of one past the count, which readers count differently; a power
+// cut can leave a count whose last cards never reached the disk (zero bytes). The file is cut
+// back to the cards counted, trailing cards of zero bytes leave the count, and the end mark
+// follows the last card; the header's date and everything else stay as they are.
+void DbfFile::Private::repairTail()
+{
+    tailPending = false;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        fail(QStringLiteral("Lecture impossible du fichier '%1'").arg(name()));
+    quint32 n = count;
+    QByteArray rec(recordLength, Qt::Uninitialized);
+    while (n > 0) {
+        if (!readAll(fd, rec.data(), size_t(recordLength), off_t(headerLength) + off_t(n - 1) * recordLength))
+            fail(QStringLiteral("Lecture impossible de l'enregistrement %1 du fichier '%2'").arg(qulonglong(n)).arg(name()));
+        if (std::any_of(rec.cbegin(), rec.cend(), [](char c) { return c != 0; }))
+            break;
+        --n;
+    }
+    const off_t end = off_t(headerLength) + off_t(n) * recordLength;
+    char mark = 0;
+    const bool tidy = st.st_size == end // no end mark, as many writers leave it
+                      || (st.st_size == end + 1 && readAll(fd, &mark, 1, end) && mark == kEndOfFile);
+    if (tidy && n == headerCount)
+        return;
+    // The mark first, so that a reader scanning to it stops at the last card counted.
+    if (!writeAll(fd, &kEndOfFile, 1, end) || ::ftruncate(fd, end + 1) != 0)
+        writeFailed();
+    if (n != headerCount) {
+        char c[4];
+        putU32(c, n);
+        if (!writeAll(fd, c, sizeof c, 4))
+            writeFailed();
+    }
+    headerCount = count = n;
+    dirty = true;
+    dropBuffer();
 }
 
 void DbfFile::Private::unlockWrites()
@@ -745,6 +804,15 @@ void DbfFile::open(const QString& path, OpenMode mode)
                                   .arg(d->codePage.number()).arg(shown);
         if (isFoxPro(d->version) && (d->flags28 & 0x01) && d->writeRefusal.isEmpty())
             d->writeRefusal = QStringLiteral("Le fichier '%1' a un index structurel (.cdx) que ce programme ne tient pas à jour : modification refusée").arg(shown);
+        if (d->writeRefusal.isEmpty()) {
+            // Another writer's hold: the first write of this opening repairs instead.
+            d->tailPending = true;
+            if (d->tryLockWrites()) {
+                const Private::WriteLock lock(d.get(), Private::WriteLock::held);
+                d->reReadCount();
+                d->repairTail();
+            }
+        }
         if (hasProductionIndex()) {
             const bool forWriting = d->writeRefusal.isEmpty();
             try {

@@ -275,6 +275,76 @@ TEST(DbfBadFiles, CountLargerThanTheFileReadsWhatIsThere)
     }
 }
 
+// A writer killed between a card and the count, or a power cut between a count and its card:
+// the next opening for writing leaves exactly the file the counted cards make, header untouched.
+TEST(DbfRepair, OpeningForWritingCutsBackToTheCountedCards)
+{
+    const QList<RawField> fields = {{"NOM", 'C', 5}};
+    const QList<QByteArray> cards = {QByteArray(" Alice"), QByteArray(" Bruno"), QByteArray(" Chloe")};
+    const QByteArray two = dbftest::buildDbf(fields, cards.mid(0, 2));
+    const QByteArray three = dbftest::buildDbf(fields, cards);
+    const QByteArray zeros(6, '\0');
+    auto counting = [](QByteArray bytes, char n) {
+        bytes[4] = n;
+        return bytes;
+    };
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        QByteArray repaired;
+    };
+    const Case cases[] = {
+        {"one whole card past the count", counting(three, 2), two},
+        {"half a card past the count", counting(three.left(three.size() - 4), 2), two},
+        {"a whole card past the count, no end mark", counting(three.chopped(1), 2), two},
+        {"last counted card of zero bytes", counting(two.chopped(1) + zeros + '\x1A', 3), two},
+        {"two counted cards of zero bytes, no end mark", counting(two.chopped(1) + zeros + zeros, 4), two},
+        {"zero card past the count", two.chopped(1) + zeros, two},
+        {"three announced, one and a half present", counting(two.chopped(4), 3), dbftest::buildDbf(fields, cards.mid(0, 1))},
+        {"a sound file", three, three},
+        {"a sound file without end mark", three.chopped(1), three.chopped(1)},
+    };
+    QTemporaryDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QByteArray& bytes = c.bytes;
+        const QString path = testutil::writeFile(dir.filePath(QStringLiteral("t.dbf")), bytes);
+        {
+            DbfFile reader;
+            reader.open(path, Mode::ReadOnly);
+            EXPECT_EQ(testutil::readFile(path), bytes) << "a reader repairs nothing";
+        }
+        for (Mode mode : {Mode::Shared, Mode::Exclusive}) {
+            testutil::writeFile(path, bytes);
+            DbfFile f;
+            f.open(path, mode);
+            EXPECT_EQ(testutil::readFile(path), c.repaired);
+            EXPECT_EQ(f.recordCount(), quint32(uchar(c.repaired[4])));
+        }
+    }
+}
+
+// Another writer's hold at opening: the first write of the opening repairs, under its own hold.
+TEST(DbfRepair, WaitsForTheWriteLock)
+{
+    const QList<RawField> fields = {{"NOM", 'C', 5}};
+    QByteArray bytes = dbftest::buildDbf(fields, {QByteArray(" Alice"), QByteArray(" Bruno")});
+    bytes[4] = 1;
+    QTemporaryDir dir;
+    const QString path = testutil::writeFile(dir.filePath(QStringLiteral("t.dbf")), bytes);
+    DbfFile holder;
+    holder.open(path, Mode::Shared); // repairs the file
+    EXPECT_EQ(testutil::readFile(path), dbftest::buildDbf(fields, {QByteArray(" Alice")}));
+    testutil::writeFile(path, bytes);
+    holder.beginBatch();
+    DbfFile f;
+    f.open(path, Mode::Shared);
+    EXPECT_EQ(testutil::readFile(path), bytes);
+    holder.endBatch();
+    EXPECT_EQ(f.appendRecord({QStringLiteral("Denis")}), 1u);
+    EXPECT_EQ(testutil::readFile(path).mid(4), dbftest::buildDbf(fields, {QByteArray(" Alice"), QByteArray(" Denis")}).mid(4));
+}
+
 TEST(DbfCreate, ColumnKindsFollowTheWidths)
 {
     struct Case {
