@@ -3,11 +3,13 @@
 #include "platform/core/Exception.h"
 #include "platform/system/Canvas.h"
 
+#include <QDialogButtonBox>
 #include <QFontMetrics>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPushButton>
 #include <algorithm>
 
 namespace zuk {
@@ -144,6 +146,11 @@ bool QtPrinterBackend::setupDialog(QWidget* parent, PrinterOrientation& orientat
 {
     m_printer->setPageOrientation(toQt(orientation));
     QPrintDialog dialog(m_printer.get(), parent);
+    // A set-up: it chooses the printer and its settings, and prints nothing.
+    dialog.setWindowTitle(QStringLiteral("Configuration de l'impression"));
+    for (QDialogButtonBox* buttons : dialog.findChildren<QDialogButtonBox*>())
+        if (QPushButton* ok = buttons->button(QDialogButtonBox::Ok))
+            ok->setText(QStringLiteral("OK"));
     if (dialog.exec() != QDialog::Accepted)
         return false;
     orientation = m_printer->pageLayout().orientation() == QPageLayout::Landscape ? PrinterOrientation::Landscape

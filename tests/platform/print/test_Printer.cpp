@@ -3,9 +3,13 @@
 #include "platform/print/QtPrinterBackend.h"
 #include "platform/print/RecordingBackend.h"
 
+#include "common/Printers.h"
 #include "common/TestUtil.h"
 
+#include <QDialogButtonBox>
 #include <QFile>
+#include <QPrintDialog>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
@@ -185,6 +189,27 @@ TEST(QtPrinter, TwoPageJobToPdf)
     ASSERT_FALSE(pdf.isEmpty());
     EXPECT_TRUE(pdf.startsWith("%PDF"));
     EXPECT_EQ(pdfPageCount(pdf), 2);
+}
+
+// The set-up only chooses the printer and its settings: its title says so and its confirm button
+// does not offer to print.
+TEST(QtPrinter, SetupDialogReadsAsASetUp)
+{
+    Printer printer(QtPrinterBackend::toPdf(testutil::outputDir() + QStringLiteral("/printer-setup.pdf")));
+    QString title;
+    QStringList buttons;
+    testutil::answerNextModal([&](QWidget* w) {
+        auto* d = qobject_cast<QPrintDialog*>(w);
+        ASSERT_NE(d, nullptr);
+        title = d->windowTitle();
+        for (const QDialogButtonBox* box : d->findChildren<QDialogButtonBox*>())
+            if (const QPushButton* ok = box->button(QDialogButtonBox::Ok))
+                buttons << ok->text();
+        d->reject();
+    }, 60000);
+    EXPECT_FALSE(printer.setupDialog(nullptr));
+    EXPECT_EQ(title, QStringLiteral("Configuration de l'impression"));
+    EXPECT_EQ(buttons, QStringList{QStringLiteral("OK")});
 }
 
 TEST(QtPrinter, PdfThatCannotBeWrittenIsAnError)
