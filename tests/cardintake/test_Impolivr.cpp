@@ -355,11 +355,18 @@ const QList<PageCase>& pageCases()
     static const QList<PageCase> cases = {
         {0, "eleves.dbf", elevesColumns,
          {{5, "DUPONT", "Jean", "CM1", "12", QString(), QString(), QString()}},
-         {{99, "Martin", "Léa", "CE2", "3", "4", QString(), "7"}, {98, "Zoé", "Ève", "CP", {}, {}, {}, {}}},
+         {{99, "Martin", "Léa", "CE2", "L3", "L4", "L5", "L7"}, {98, "Zoé", "Ève", "CP", {}, {}, {}, {}}},
          "IMPORTER DES ELEVES|FIN DE LA COPIE|2 fiches copiées",
          {{"5", "DUPONT", "Jean", "CM1", "12", "", "", ""},
-          {"6", "Martin", "Léa", "CE2", "3", "4", "", "7"},
+          {"6", "Martin", "Léa", "CE2", "L3", "L4", "L5", "L7"},
           {"7", "Zoé", "Ève", "CP", "", "", "", ""}}},
+        // ETAT and ACHAT are not copied.
+        {1, "livres.dbf", livresColumns,
+         {book(41, "DERNIER")},
+         {{7, "LE SOLEIL", "HUGO", "GALLIMARD", "ROMAN", "CE2", "MER", "PLAGE", "SABLE", "VAGUE", "ABIME", "1999"}},
+         "IMPORTER DES LIVRES|FIN DE LA COPIE|1 fiches copiées",
+         {{"41", "DERNIER", "AUTEUR", "EDITEUR", "", "CM1", "", "", "", "", "NEUF", "2020"},
+          {"42", "LE SOLEIL", "HUGO", "GALLIMARD", "ROMAN", "CE2", "MER", "PLAGE", "SABLE", "VAGUE", "", ""}}},
         {2, "document.dbf", documentColumns,
          {},
          {{500, "BT", "1021", "X9", "ABEILLES", "1235", "A"}},
@@ -395,7 +402,7 @@ TEST_P(ImportAllPages, CopiesEveryCardAndReportsTheCount)
     EXPECT_EQ(cards(basePath(c.table)), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Pages, ImportAllPages, ::testing::Values(0, 1, 2));
+INSTANTIATE_TEST_SUITE_P(Pages, ImportAllPages, ::testing::Values(0, 1, 2, 3));
 
 TEST_F(ImporterTest, LoanSourceWithFewerFieldsLeavesTheRestEmpty)
 {
@@ -714,6 +721,91 @@ TEST_F(TextImport, ImportAllReadsBeforeItCopies)
     got = cards(basePath("eleves.dbf"));
     EXPECT_EQ(column(got, 1).mid(9), expected);
     EXPECT_EQ(column(got, 0).mid(9), numbers(10, 18));
+}
+
+struct MappedLineCase {
+    int page;
+    QString table;
+    QList<QPair<const char*, QString>> map; // field-number edit and the value its field holds
+    QStringList expected;                    // the card made of the line
+};
+
+void PrintTo(const MappedLineCase& c, std::ostream* os) { *os << "page " << c.page; }
+
+class MappedLine : public TextImport, public ::testing::WithParamInterface<MappedLineCase> {};
+
+// Every edit of the page names its own field of the line, in the reverse order of the edits
+// (field 1 goes nowhere): each column of the card holds the field its edit names.
+TEST_P(MappedLine, FillsEachColumnFromTheFieldItsEditNames)
+{
+    const MappedLineCase& c = GetParam();
+    const int n = int(c.map.size());
+    QStringList line{QStringLiteral("RIEN")};
+    for (int i = n - 1; i >= 0; --i)
+        line << c.map[i].second;
+    start();
+    showPage(c.page);
+    open(textFile(line.join(QLatin1Char('\t')).toLatin1() + "\r\n"));
+    for (int i = 0; i < n; ++i)
+        setChoice(c.map[i].first, QString::number(n + 1 - i));
+    click("Importe1");
+    EXPECT_EQ(takeBoxes(), QString());
+    EXPECT_EQ(cards(basePath(c.table)), QList<QStringList>{c.expected});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pages, MappedLine,
+    ::testing::Values(
+        MappedLineCase{4, "eleves.dbf",
+                       {{"choixnumeleve", "77"}, {"choixclasseeleve", "CM2"}, {"choixnomeleve", "DURAND"},
+                        {"choixprenomeleve", "Paul"}},
+                       {"77", "DURAND", "Paul", "CM2", "", "", "", ""}}, // never LIVRE1 to LIVRE4
+        MappedLineCase{5, "livres.dbf",
+                       {{"choixnumliv", "314"}, {"choixtitreliv", "LE SOLEIL"}, {"choixauteurliv", "HUGO"},
+                        {"choixediteurliv", "GALLIMARD"}, {"choixgenreliv", "ROMAN"}, {"choixniveauliv", "CE2"},
+                        {"choixmot1liv", "MER"}, {"choixmot2liv", "PLAGE"}, {"choixmot3liv", "SABLE"},
+                        {"choixmot4liv", "VAGUE"}, {"choixetatliv", "NEUF"}, {"choixachatliv", "1999"}},
+                       {"314", "LE SOLEIL", "HUGO", "GALLIMARD", "ROMAN", "CE2", "MER", "PLAGE", "SABLE", "VAGUE",
+                        "NEUF", "1999"}},
+        MappedLineCase{6, "document.dbf",
+                       {{"choixnumdoc", "88"}, {"choixmotdoc", "ABEILLES"}, {"choixdocumentdoc", "BT"},
+                        {"choixnumdocdoc", "1021"}, {"choisthemedoc", "1235"}, {"choixsousthemedoc", "CM1"}},
+                       {"88", "BT", "1021", "", "ABEILLES", "1235", "CM1"}})); // never CODEICEM
+
+// Any one of the first four edits of a page is enough to import; the others alone are not.
+TEST_F(TextImport, EachFieldNumberEditAlone)
+{
+    const struct {
+        int page;
+        const char* title;
+        QStringList enough, notEnough;
+    } pages[] = {
+        {4, "IMPORTATION DES ELEVES", {"choixnumeleve", "choixclasseeleve", "choixnomeleve", "choixprenomeleve"}, {}},
+        {5, "IMPORTATION DES LIVRES", {"choixnumliv", "choixtitreliv", "choixauteurliv", "choixediteurliv"},
+         {"choixgenreliv", "choixniveauliv", "choixmot1liv", "choixmot2liv", "choixmot3liv", "choixmot4liv",
+          "choixetatliv", "choixachatliv"}},
+        {6, "IMPORTATION DES DOCUMENTS", {"choixnumdoc", "choixmotdoc", "choixdocumentdoc", "choixnumdocdoc"},
+         {"choisthemedoc", "choixsousthemedoc"}},
+    };
+    QByteArray lines;
+    for (int i = 0; i < 20; ++i)
+        lines += "12\tA\r\n";
+    start();
+    for (const auto& p : pages) {
+        showPage(p.page);
+        open(textFile(lines));
+        const QString table = p.page == 4 ? "eleves.dbf" : p.page == 5 ? "livres.dbf" : "document.dbf";
+        for (const QString& edit : p.enough + p.notEnough) {
+            SCOPED_TRACE(edit.toStdString());
+            for (const QString& other : p.enough + p.notEnough)
+                setChoice(qPrintable(other), other == edit ? QStringLiteral("1") : QString());
+            const qsizetype before = cards(basePath(table)).size();
+            click("Importe1");
+            const bool enough = p.enough.contains(edit);
+            EXPECT_EQ(takeBoxes(), enough ? QString() : QString::fromUtf8(p.title) + "|Indiquez les N° des champs| à copier");
+            EXPECT_EQ(cards(basePath(table)).size(), before + (enough ? 1 : 0));
+        }
+    }
 }
 
 // The field labels take the room that the page has: a title of some twenty characters shows whole.
