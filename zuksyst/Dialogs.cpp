@@ -155,15 +155,17 @@ private:
     QList<Base> m_bases;
 };
 
-// The suite's logo: an open book on a blue card with the suite's name.
+// The suite's logo: an open book on a blue card with the suite's name. It takes neither the focus
+// nor a click: a click on it reaches the window beneath.
 class LogoWindow : public QWidget {
 public:
     LogoWindow()
         : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint
-                               | Qt::WindowDoesNotAcceptFocus)
+                               | Qt::WindowDoesNotAcceptFocus | Qt::WindowTransparentForInput)
     {
         setObjectName(QStringLiteral("logoZuk"));
         setAttribute(Qt::WA_ShowWithoutActivating);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
         setAttribute(Qt::WA_DeleteOnClose);
         setFocusPolicy(Qt::NoFocus);
         setFixedSize(320, 180);

@@ -8,7 +8,7 @@ namespace zuksyst {
 // base was chosen, false when cancelled (the current base stays).
 bool chooseBase();
 void showMessage(const QString& title, const QString& line1, const QString& line2);
-// Shows the suite's logo for a moment, without taking the focus and without waiting.
+// Shows the suite's logo for a moment, without taking the focus or a click and without waiting.
 void showLogo();
 
 } // namespace zuksyst

@@ -16,6 +16,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QWindow>
 #include <memory>
 #include <gtest/gtest.h>
 
@@ -243,7 +244,7 @@ TEST_F(SuiteDir, MessageShowsTheTitleAndBothLines)
     EXPECT_EQ(text, QStringLiteral("12 fiches copiées\nŒuvres comprises"));
 }
 
-TEST_F(SuiteDir, LogoShowsWithoutTakingTheFocusOrWaiting)
+TEST_F(SuiteDir, LogoShowsWithoutTakingTheFocusClicksOrWaiting)
 {
     AFFILOGO();
     QWidget* logo = nullptr;
@@ -252,6 +253,9 @@ TEST_F(SuiteDir, LogoShowsWithoutTakingTheFocusOrWaiting)
             logo = w;
     ASSERT_TRUE(logo);
     EXPECT_TRUE(logo->windowFlags() & Qt::WindowDoesNotAcceptFocus);
+    // Clicks go through it to the window beneath, on the window system's own window too.
+    ASSERT_TRUE(logo->windowHandle());
+    EXPECT_TRUE(logo->windowHandle()->flags() & Qt::WindowTransparentForInput);
     // Activation itself is the window system's: the offscreen platform activates every window.
     EXPECT_TRUE(logo->testAttribute(Qt::WA_ShowWithoutActivating));
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
