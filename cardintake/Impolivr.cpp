@@ -19,6 +19,7 @@
 #include "platform/widgets/Edit.h"
 #include "platform/widgets/LargeLabel.h"
 #include "platform/widgets/OpenDialog.h"
+#include "platform/widgets/RunRepaint.h"
 #include "platform/widgets/SpeedButton.h"
 #include "suite/Layouts.h"
 #include "suite/Numbering.h"
@@ -595,14 +596,15 @@ void TImporter::ImportetousClick()
             return;
         p->source->first();
         nbfiches = 0;
+        zuk::RunRepaint shown(p->repainted);
         runToDisk(p->dest, [&] {
             do {
                 (this->*p->copy)();
                 ++nbfiches;
-                for (QWidget* w : p->repainted)
-                    w->repaint();
+                shown.cardDone();
             } while (!p->source->isEmpty());
         });
+        shown.finish();
         suite::AFFMESSA(p->endTitle, QStringLiteral("FIN DE LA COPIE"),
                         QString::number(nbfiches) + QStringLiteral(" fiches copiées"));
     } else if (TxtPage* p = txtPage()) {
@@ -610,15 +612,16 @@ void TImporter::ImportetousClick()
             return;
         checkFieldNumbers(*p);
         int count = 0;
+        zuk::RunRepaint shown(p->repainted);
         runToDisk(p->dest, [&] {
             while (!fichiertxt.atEnd()) {
                 lirelignetxt(p->prefix);
                 (this->*p->copy)();
-                for (QWidget* w : p->repainted)
-                    w->repaint();
+                shown.cardDone();
                 ++count;
             }
         });
+        shown.finish();
         suite::AFFMESSA(p->endTitle, QStringLiteral("FIN DE LA COPIE"),
                         QString::number(count) + QStringLiteral(" fiches copiées"));
     }

@@ -16,6 +16,7 @@
 #include "platform/widgets/DataControls.h"
 #include "platform/widgets/Edit.h"
 #include "platform/widgets/OpenDialog.h"
+#include "platform/widgets/RunRepaint.h"
 #include "platform/widgets/SpeedButton.h"
 #include "suite/Layouts.h"
 #include "suite/Numbering.h"
@@ -25,7 +26,6 @@
 #include <QCloseEvent>
 #include <algorithm>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QPainter>
@@ -353,19 +353,15 @@ void TCopylivres::btncopierClick()
 
     p->origine->first();
     int nbfiches = 0;
-    // The run takes no other input; the destination's half is repainted as it goes, at most about
-    // every 40 ms so that painting does not slow a long run down.
-    QElapsedTimer sincePaint;
-    sincePaint.start();
+    // The run takes no other input; the destination's half shows the cards as they arrive.
+    zuk::RunRepaint shown({p->moitieDestination});
     while (!p->origine->eof()) {
         (this->*p->copier)();
         ++nbfiches;
-        if (sincePaint.elapsed() >= 40) {
-            p->moitieDestination->repaint();
-            sincePaint.restart();
-        }
+        shown.cardDone();
         p->origine->next();
     }
+    shown.finish();
     suite::AFFMESSA(p->titreFin, QStringLiteral("FIN DE LA COPIE"),
                     QString::number(nbfiches) + QStringLiteral(" fiches copiées"));
 }

@@ -3,6 +3,7 @@
 #include "cardintake/Impolivr.h"
 #include "common/Printers.h"
 #include "common/Tables.h"
+#include "common/RunPaints.h"
 #include "common/TestUtil.h"
 #include "common/WindowTest.h"
 #include "controls/Balloon.h"
@@ -403,6 +404,70 @@ TEST_P(ImportAllPages, CopiesEveryCardAndReportsTheCount)
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, ImportAllPages, ::testing::Values(0, 1, 2, 3));
+
+struct ProgressCase {
+    const char* name;
+    int page;
+    bool fromText;
+    QStringList edits; // the data edits the run repaints, NUMERO's and TITRE's first
+    QString message;
+};
+
+class RunProgress : public ImporterTest, public ::testing::WithParamInterface<ProgressCase> {};
+
+// A run repaints its data edits as often as the clock allows rather than after every card, and
+// ends on the last card imported.
+TEST_P(RunProgress, RepaintsAsTheClockGoesAndEndsOnTheLastCard)
+{
+    constexpr int kCards = 300;
+    const ProgressCase& c = GetParam();
+    start();
+    showPage(c.page);
+    if (c.fromText) {
+        QByteArray lines = "ligne affichée\r\n";
+        for (int i = 1; i <= kCards; ++i)
+            lines += QByteArray::number(i) + "\tTITRE " + QByteArray::number(i) + "\r\n";
+        open(testutil::writeFile(path("livres.txt"), lines));
+        setChoice("choixnumliv", "1");
+        setChoice("choixtitreliv", "2");
+    } else {
+        QList<Row> books;
+        for (int i = 1; i <= kCards; ++i)
+            books << book(i, QStringLiteral("TITRE %1").arg(i));
+        writeTable(path("source.dbf"), livresColumns, books);
+        open(path("source.dbf"));
+    }
+    QList<QWidget*> edits;
+    for (const QString& name : c.edits)
+        edits << child(name);
+    const QStringList last = {QString::number(kCards), QStringLiteral("TITRE %1").arg(kCards)};
+    testutil::RunPaints paints(edits);
+    click("Importetous");
+    for (int i = 0; i < edits.size(); ++i) {
+        SCOPED_TRACE(c.edits[i].toStdString());
+        const QStringList shown = paints.of(edits[i]);
+        ASSERT_GE(shown.size(), 2);
+        EXPECT_LT(shown.size(), kCards / 2);
+        EXPECT_EQ(shown.last(), static_cast<QLineEdit*>(edits[i])->text());
+        if (i < last.size()) {
+            EXPECT_NE(shown.first(), last[i]); // a card on its way, while the run went on
+            EXPECT_EQ(shown.last(), last[i]);
+        }
+    }
+    EXPECT_EQ(takeBoxes(), c.message);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, RunProgress,
+    ::testing::Values(
+        ProgressCase{"FromABase", 1, false,
+                     {"numerolivres", "titrelivres", "auteurlivres", "editeurlivres", "genrelivres"},
+                     "IMPORTER DES LIVRES|FIN DE LA COPIE|300 fiches copiées"},
+        ProgressCase{"FromATextFile", 5, true,
+                     {"numlivtxt", "titrelivtxt", "auteurlivtxt", "editeurlivtxt", "genrelivtxt", "niveaulivtxt",
+                      "motcle1livtxt", "motcle2livtxt", "motcle3livtxt", "motcle4livtxt", "etatlivtxt", "achatlivtxt"},
+                     "IMPORTER DES FICHES LIVRE|FIN DE LA COPIE|300 fiches copiées"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ImporterTest, LoanSourceWithFewerFieldsLeavesTheRestEmpty)
 {

@@ -5,6 +5,7 @@
 #include "cardtransfer/Custbtn.h"
 #include "common/Printers.h"
 #include "common/Tables.h"
+#include "common/RunPaints.h"
 #include "common/TestUtil.h"
 #include "common/WindowTest.h"
 #include "controls/Balloon.h"
@@ -604,6 +605,38 @@ TEST_F(CopierTest, RunsOneAfterAnotherNumberConsecutivelyAndTheWindowFollows)
     window->grab().save(testutil::outputDir() + QStringLiteral("/cardtransfer-copy.png"));
     closeWindow();
     EXPECT_EQ(column(cards(to), 0), (QStringList{"10", "11", "12", "13", "14"}));
+}
+
+// The destination's half shows the cards as they arrive, as often as the clock allows rather than
+// after every card, and ends on the last card copied.
+TEST_F(CopierTest, RunRepaintsAsTheClockGoesAndEndsOnTheLastCard)
+{
+    constexpr int kCards = 300;
+    QList<Row> books;
+    for (int i = 1; i <= kCards; ++i)
+        books << book(i, QStringLiteral("TITRE %1").arg(i));
+    const QString from = table("origine.dbf", CardTable::Livres, books);
+    const QString to = table("destination.dbf", CardTable::Livres);
+    start();
+    showPage(1);
+    openOrigin(from);
+    openDestination(to);
+    const QStringList watched = {"Numdestina", "titrelivredestination"};
+    const QStringList last = {QString::number(kCards), QStringLiteral("TITRE %1").arg(kCards)};
+    QList<QWidget*> texts;
+    for (const QString& name : watched)
+        texts << child(name);
+    testutil::RunPaints paints(texts);
+    click("btncopier");
+    for (int i = 0; i < texts.size(); ++i) {
+        SCOPED_TRACE(watched[i].toStdString());
+        const QStringList shown = paints.of(texts[i]);
+        ASSERT_GE(shown.size(), 2);
+        EXPECT_LT(shown.size(), kCards / 2);
+        EXPECT_NE(shown.first(), last[i]); // a card on its way, while the run went on
+        EXPECT_EQ(shown.last(), last[i]);
+    }
+    EXPECT_EQ(takeBoxes(), QStringLiteral("ZUK11-UTILITAIRES-COPIER DES LIVRES|FIN DE LA COPIE|300 fiches copiées"));
 }
 
 struct RefusedCase {
