@@ -77,6 +77,32 @@ TEST_F(Selections, ContainmentTests)
     EXPECT_EQ(m_sel.recordCount(), 9);
 }
 
+// A field filled to its full width holds its last characters: a criterion made of them selects it.
+TEST_F(Selections, ContainmentReachesTheEndOfAFullField)
+{
+    const QString path = makeFile(QStringLiteral("plein.dbf"), {{"TITRE", 'C', 8, 0}, {"NUMERO", 'N', 4, 0}},
+                                  {{"ABCDEFGH", 1234}, {"ABCDEFG", 123}, {"HABCDEFG", 4123}});
+    const Criterion cases[] = {
+        {{"TITRE"}, "H", Qt::CaseSensitive, {"1234", "4123"}},
+        {{"TITRE"}, "GH", Qt::CaseSensitive, {"1234"}},
+        {{"TITRE"}, "fgh", Qt::CaseInsensitive, {"1234"}},
+        {{"TITRE"}, "ABCDEFGH", Qt::CaseSensitive, {"1234"}},
+        {{"TITRE"}, "ABCDEFGHI", Qt::CaseSensitive, {}},
+        {{"NUMERO"}, "34", Qt::CaseSensitive, {"1234"}},
+    };
+    for (const Criterion& c : cases) {
+        SCOPED_TRACE(c.fields.join(',').toStdString() + " ~ '" + c.text + "'");
+        Selection s;
+        s.setFileName(path);
+        s.setCriterion(c.fields, QString::fromUtf8(c.text), c.cs);
+        s.open();
+        QStringList got;
+        for (s.first(); !s.eof(); s.next())
+            got << s.fieldByName(QStringLiteral("NUMERO"))->displayText();
+        EXPECT_EQ(got, c.numbers);
+    }
+}
+
 TEST_F(Selections, DatesAreTestedInTheirDisplayForm)
 {
     const QString path = makeFile(QStringLiteral("lecteur.dbf"), {{"NOM", 'C', 30, 0}, {"EMPRUNT", 'D', 8, 0}},

@@ -94,6 +94,76 @@ TEST_F(IndexOrder, PostedCardsTakeTheirPlace)
     EXPECT_EQ(column("TITRE"), (QStringList{"", "Abricot", "âne", "ECOLE", "école", "ÉCOLE", "Zèbre", "ZZZ"}));
 }
 
+// A card posted with a key equal to others stands where the next opening puts it (ties in
+// physical order: an appended card after them), and moving away and back finds it there.
+TEST_F(IndexOrder, PostedCardWithAnEqualKeyStandsWhereReopeningPutsIt)
+{
+    struct Case {
+        const char* index;
+        int editedRow; // -1: a new card titled NOUVEAU
+        const char* field;
+        QString value;
+        QStringList titles; // in index order after the post
+    };
+    const Case cases[] = {
+        {"AUTEUR", -1, "AUTEUR", "Hugo", {"Zèbre", "Abricot", "ÉCOLE", "NOUVEAU", "", "âne", "école", "eau"}},
+        {"NUMERO", -1, "NUMERO", "2", {"Abricot", "eau", "Zèbre", "", "âne", "NOUVEAU", "ÉCOLE", "école"}},
+        {"AUTEUR", 0, "AUTEUR", "Hugo", {"école", "Zèbre", "Abricot", "ÉCOLE", "", "âne", "eau"}},
+        {"NUMERO", 5, "NUMERO", "2", {"Abricot", "Zèbre", "eau", "", "âne", "ÉCOLE", "école"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.index) + (c.editedRow < 0 ? " append" : " edit"));
+        const QString path = m_dir.filePath(QStringLiteral("copie.dbf"));
+        QFile::remove(path);
+        ASSERT_TRUE(QFile::copy(m_path, path));
+        Table t;
+        t.setFileName(path);
+        t.setDeclaredFields(bookFields());
+        t.setIndexFieldNames(QLatin1String(c.index));
+        t.open();
+        if (c.editedRow < 0) {
+            t.append();
+            t.fieldByName(QStringLiteral("TITRE"))->setAsString(QStringLiteral("NOUVEAU"));
+        } else {
+            for (t.first(); t.currentRow() != c.editedRow;)
+                t.next();
+            t.edit();
+        }
+        t.fieldByName(QLatin1String(c.field))->setAsString(c.value);
+        t.post();
+        auto title = [&t] { return t.fieldByName(QStringLiteral("TITRE"))->asString(); };
+        const QString posted = title();
+        const qsizetype at = c.titles.indexOf(posted);
+        ASSERT_GE(at, 0) << posted.toStdString();
+        t.next();
+        if (at + 1 < c.titles.size()) {
+            EXPECT_EQ(title(), c.titles[at + 1]);
+            t.prior();
+        } else {
+            EXPECT_TRUE(t.eof());
+        }
+        EXPECT_EQ(title(), posted);
+        t.prior();
+        if (at > 0) {
+            EXPECT_EQ(title(), c.titles[at - 1]);
+            t.next();
+        } else {
+            EXPECT_TRUE(t.bof());
+        }
+        EXPECT_EQ(title(), posted);
+        QStringList order;
+        for (t.first(); !t.eof(); t.next())
+            order << title();
+        EXPECT_EQ(order, c.titles);
+        t.close();
+        t.open();
+        order.clear();
+        for (t.first(); !t.eof(); t.next())
+            order << title();
+        EXPECT_EQ(order, c.titles);
+    }
+}
+
 struct KeyCase {
     const char* index;
     const char* key;

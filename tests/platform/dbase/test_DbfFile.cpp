@@ -1,5 +1,6 @@
 #include "DbfFixtures.h"
 
+#include "common/Tables.h"
 #include "common/TestUtil.h"
 #include "platform/core/Exception.h"
 #include "platform/dbase/DbfFile.h"
@@ -10,6 +11,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <random>
 #include <unistd.h>
@@ -639,6 +641,75 @@ TEST_F(DbfWrite, BatchAndSyncKeepEveryCard)
     ASSERT_EQ(reader.recordCount(), 500u);
     for (quint32 r = 0; r < 500; ++r)
         ASSERT_EQ(reader.value(r, 0), int(r));
+}
+
+// The flag of an appended card is the engine's: a record handed over flagged deleted is stored live.
+TEST_F(DbfWrite, AppendedCardIsLiveWhateverFlagItCarries)
+{
+    for (const char flag : {'*', ' ', 'X'}) {
+        QByteArray rec = file.blankRecord();
+        file.setField(rec, 1, QStringLiteral("Fiche"));
+        rec[0] = flag;
+        const quint32 row = file.appendRaw(rec);
+        DbfFile reader;
+        reader.open(path, Mode::ReadOnly);
+        for (const DbfFile* f : {&file, &reader}) {
+            EXPECT_FALSE(f->isDeleted(row)) << flag;
+            EXPECT_EQ(f->recordData(row)[0], ' ') << flag;
+        }
+    }
+}
+
+// Tables as this engine and other writers leave them open without a warning, in every mode and
+// after another writer's appends.
+TEST(DbfLeniency, WellFormedTablesOpenWithoutWarnings)
+{
+    QTemporaryDir dir;
+    const QList<ColumnDef> columns = {{QStringLiteral("NOM"), 'C', 20, 0}, {QStringLiteral("NUMERO"), 'N', 6, 0},
+                                      {QStringLiteral("PRIX"), 'N', 8, 2}, {QStringLiteral("ACHAT"), 'D', 8, 0},
+                                      {QStringLiteral("PRETE"), 'L', 1, 0}};
+    const QVariantList card = {QStringLiteral("Élève"), 12, 3.5, QDate(2024, 2, 29), true};
+    QByteArray noEndMark = dbftest::buildDbf({{"NOM", 'C', 5}}, {QByteArray(" Alice"), QByteArray("*Bruno")});
+    noEndMark.chop(1);
+    const struct {
+        const char* what;
+        std::function<QString(const QString&)> make;
+    } tables[] = {
+        {"empty", [&](const QString& p) { return testutil::writeTable(p, columns); }},
+        {"cards", [&](const QString& p) { return testutil::writeTable(p, columns, {card, card, {}}); }},
+        {"deleted card",
+         [&](const QString& p) {
+             testutil::writeTable(p, columns, {card, card});
+             DbfFile f;
+             f.open(p);
+             f.setDeleted(0, true);
+             return p;
+         }},
+        {"driver 0x58", [&](const QString& p) { return testutil::writeTable(p, columns, {card}, 0x58); }},
+        {"no driver", [&](const QString& p) { return testutil::writeTable(p, columns, {card}, 0); }},
+        {"built by hand", [&](const QString& p) {
+             return testutil::writeFile(p, dbftest::buildDbf({{"NOM", 'C', 5}, {"NUMERO", 'N', 4}},
+                                                             {QByteArray(" Alice  12")}, 0x03, 0x03));
+         }},
+        {"no end mark", [&](const QString& p) { return testutil::writeFile(p, noEndMark); }},
+    };
+    for (const auto& t : tables) {
+        for (const Mode mode : {Mode::ReadOnly, Mode::Shared, Mode::Exclusive}) {
+            SCOPED_TRACE(std::string(t.what) + " mode " + std::to_string(int(mode)));
+            const QString path = t.make(dir.filePath(QStringLiteral("t%1.dbf").arg(int(mode))));
+            DbfFile f;
+            f.open(path, mode);
+            EXPECT_EQ(f.warnings(), QStringList());
+            if (mode == Mode::Exclusive)
+                continue;
+            DbfFile other;
+            other.open(path, Mode::Shared);
+            other.appendRecord({});
+            f.refreshCount();
+            EXPECT_EQ(f.warnings(), QStringList());
+            EXPECT_EQ(other.warnings(), QStringList());
+        }
+    }
 }
 
 TEST(DbfRefusals, WritesAreRefusedWithTheReason)
