@@ -27,6 +27,7 @@ constexpr int kTagEntry = 32;
 constexpr int kMaxTags = 47;
 constexpr int kMaxDepth = 64;
 constexpr uint32_t kAfterAll = 0xFFFFFFFFu; // record number that sorts after every equal key
+constexpr uint8_t kHeaderOwner = 0xFF;      // page owner: a tag header
 
 uint32_t u32(const QByteArray& b, int off) { return qFromLittleEndian<quint32>(b.constData() + off); }
 uint16_t u16(const QByteArray& b, int off) { return qFromLittleEndian<quint16>(b.constData() + off); }
@@ -212,9 +213,7 @@ void MdxFile::load() {
     m_pageCount = u32(m_header, 32);
     if (uint64_t(m_pageCount) * 512 > m_size || m_pageCount < 4)
         damaged(QStringLiteral("nombre de pages"));
-    const auto blockInFile = [&](uint32_t page) {
-        return page >= 4 && uint64_t(page) + uint64_t(m_pagesPerBlock) <= m_pageCount;
-    };
+    m_owner.assign(m_pageCount, 0);
 
     for (int i = 0; i < tagCount; ++i) {
         const int e = kTagTable + kTagEntry * i;
@@ -224,6 +223,9 @@ void MdxFile::load() {
         const char entryType = m_header[e + 20];
         if (!blockInFile(t.headerPage))
             damaged(QStringLiteral("étiquette %1").arg(t.name));
+        if (m_owner[t.headerPage] != 0) // another tag's header
+            damaged(QStringLiteral("étiquette %1").arg(t.name));
+        own(t.headerPage, kHeaderOwner);
         QByteArray th = readAt(uint64_t(t.headerPage) * 512, m_blockLength);
         t.root = u32(th, 0);
         const uint8_t format = uint8_t(th[8]);
@@ -309,12 +311,18 @@ void MdxFile::finish() {
 
 // --- nodes ---
 
+// A node is used only once its key count fits the tag's entries in the block and every child
+// is a block of the file that no other tag and no tag header claims.
 MdxFile::Node MdxFile::decodeNode(const Tag& t, uint32_t page, const QByteArray& b) const {
     Node n;
     n.page = page;
+    n.tag = int(&t - m_tags.data());
+    const auto bad = [&] { damaged(QStringLiteral("nœud %1 de l'étiquette %2").arg(page).arg(t.name)); };
+    if (b.size() != m_blockLength)
+        bad();
     const uint32_t count = u32(b, 0);
-    if (count > uint32_t(t.maxKeys))
-        damaged(QStringLiteral("nœud %1 de l'étiquette %2").arg(page).arg(t.name));
+    if (count > uint32_t(t.maxKeys) || 8 + qint64(count) * t.item > m_blockLength)
+        bad();
     const int after = 8 + int(count) * t.item;
     n.leaf = !(int(count) < t.maxKeys && after + 4 <= m_blockLength && u32(b, after) != 0);
     n.ptr.reserve(count + 1);
@@ -328,8 +336,27 @@ MdxFile::Node MdxFile::decodeNode(const Tag& t, uint32_t page, const QByteArray&
         n.ptr.push_back(u32(b, after));
         if (after + 4 + t.keyLength <= m_blockLength)
             n.lastKey = b.mid(after + 4, t.keyLength);
+        for (uint32_t child : n.ptr)
+            if (child == page || !blockInFile(child) || !ownedBy(child, n.tag))
+                bad();
     }
     return n;
+}
+
+bool MdxFile::blockInFile(uint32_t page) const {
+    return page >= 4 && uint64_t(page) + uint64_t(m_pagesPerBlock) <= m_pageCount;
+}
+
+// Owner of each page met so far: 0 not known, tag + 1, or kHeaderOwner for a tag header.
+bool MdxFile::ownedBy(uint32_t page, int tag) const {
+    const uint8_t o = page < m_owner.size() ? m_owner[page] : 0;
+    return o == 0 || o == uint8_t(tag + 1);
+}
+
+void MdxFile::own(uint32_t page, uint8_t owner) {
+    if (page >= m_owner.size())
+        m_owner.resize(std::max<size_t>(page + 1, size_t(m_pageCount)), 0);
+    m_owner[page] = owner;
 }
 
 void MdxFile::encodeNode(const Tag& t, const Node& n, char* b) const {
@@ -369,6 +396,8 @@ MdxFile::Node& MdxFile::node(const Tag& t, uint32_t page) {
         // Another process may have changed the block without the tag's one-byte change counter
         // showing it (256 changes): the first use in each run of changes compares the bytes.
         Node& n = *m_nodes[page];
+        if (n.tag != int(&t - m_tags.data()))
+            damaged(QStringLiteral("page %1 de l'étiquette %2").arg(page).arg(t.name));
         if (n.checked == m_generation)
             return n;
         if (n.raw.size() == m_blockLength && offset + uint64_t(m_blockLength) <= m_size
@@ -377,7 +406,7 @@ MdxFile::Node& MdxFile::node(const Tag& t, uint32_t page) {
             return n;
         }
     }
-    if (page < 4 || uint64_t(page) + uint64_t(m_pagesPerBlock) > m_pageCount)
+    if (!blockInFile(page) || !ownedBy(page, int(&t - m_tags.data())))
         damaged(QStringLiteral("page %1 de l'étiquette %2").arg(page).arg(t.name));
     const QByteArray block = readAt(offset, m_blockLength);
     Node& n = keep(decodeNode(t, page, block));
@@ -389,6 +418,7 @@ MdxFile::Node& MdxFile::node(const Tag& t, uint32_t page) {
 MdxFile::Node& MdxFile::keep(Node&& n) {
     if (n.page >= m_nodes.size())
         m_nodes.resize(std::max<size_t>(n.page + 1, m_nodes.size() * 2));
+    own(n.page, uint8_t(n.tag + 1));
     m_nodes[n.page] = std::make_unique<Node>(std::move(n));
     return *m_nodes[n.page];
 }
@@ -491,6 +521,7 @@ void MdxFile::splitUp(Tag& t, Node* cur, std::vector<Step>& path) {
             return;
         Node right;
         right.page = allocate();
+        right.tag = cur->tag;
         right.leaf = cur->leaf;
         QByteArray leftGreatest;
         if (cur->leaf) {
@@ -518,6 +549,7 @@ void MdxFile::splitUp(Tag& t, Node* cur, std::vector<Step>& path) {
         if (path.empty()) {
             Node root;
             root.page = allocate();
+            root.tag = cur->tag;
             root.leaf = false;
             root.ptr = {leftPage, rightPage};
             root.keys = leftGreatest;

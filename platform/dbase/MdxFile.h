@@ -99,6 +99,7 @@ public:
 private:
     struct Node {
         uint32_t page = 0;
+        int tag = -1;
         bool leaf = true;
         std::vector<uint32_t> ptr; // leaf: records (n); interior: children (n + 1)
         QByteArray keys;           // n keys, keyLength bytes each
@@ -127,6 +128,9 @@ private:
     void encodeNode(const Tag& t, const Node& n, char* block) const;
     void writeNode(const Tag& t, Node& n);
     Node decodeNode(const Tag& t, uint32_t page, const QByteArray& block) const;
+    bool blockInFile(uint32_t page) const;
+    bool ownedBy(uint32_t page, int tag) const;
+    void own(uint32_t page, uint8_t owner);
     int compareEntry(const Tag& t, const char* keyA, uint32_t recA, const char* keyB, uint32_t recB) const;
     uint32_t greatestRecord(const Tag& t, uint32_t page, int depth);
     Node& descend(const Tag& t, const char* key, uint32_t record, std::vector<Step>& path, int& pos);
@@ -160,6 +164,7 @@ private:
     uint32_t m_pageCount = 0;
 
     std::vector<std::unique_ptr<Node>> m_nodes; // parsed nodes by page
+    std::vector<uint8_t> m_owner;               // what each page was read as
     uint32_t m_generation = 1; // one per run of changes: cached nodes are checked once in each
     std::vector<uint32_t> m_dirty;
     std::vector<uint32_t> m_fresh; // pages allocated by the operation in progress

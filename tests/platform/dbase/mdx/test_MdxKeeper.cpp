@@ -256,6 +256,35 @@ TEST(MdxKeeper, RefusesToWriteWhatItCannotKeepExactly) {
     }
 }
 
+// An interior node of AUTEUR whose only child is the root of NUMEROLIV (12-byte keys): every node
+// is checked against its tag before use, the index counts as damaged and nothing is read outside
+// a page.
+TEST(MdxKeeper, ChildOfAnotherTagIsDamage) {
+    QTemporaryDir dir;
+    const QString dbf = copySample(dir, "small", "livres");
+    const QString mdx = dir.filePath("livres.mdx");
+    QByteArray m = testutil::readFile(mdx);
+    m[25600] = 0x00;
+    m[25608] = 0x08;
+    testutil::writeFile(mdx, m);
+    {
+        DbfFile t;
+        t.open(dbf);
+        EXPECT_TRUE(t.writeRefusal().contains(QStringLiteral("endommagé"))) << qPrintable(t.writeRefusal());
+        EXPECT_EQ(t.recordCount(), 41u);
+        EXPECT_EQ(t.text(0, 1), QStringLiteral("Le Petit Prince"));
+        EXPECT_THROW(t.appendRecord(card(t, 0)), DatabaseError);
+    }
+    DbfFile t;
+    t.open(dbf, DbfFile::OpenMode::ReadOnly);
+    MdxFile index(mdx, mdxColumns(t), t.languageDriver(), false);
+    const int numero = index.tagIndex("NUMEROLIV"), auteur = index.tagIndex("AUTEUR");
+    EXPECT_EQ(index.find(numero, index.keyOf(numero, t.rawRecord(0))), 1u); // NUMEROLIV's root now cached
+    EXPECT_THROW(index.find(auteur, index.keyOf(auteur, t.rawRecord(0))), DatabaseError);
+    EXPECT_THROW(index.entries(auteur), DatabaseError);
+    EXPECT_EQ(testutil::readFile(mdx), m);
+}
+
 // Index files with random bytes changed (fixed seed) in the header, the tag headers or the nodes:
 // the table opens, and writing either keeps the index or is refused; nothing crashes.
 TEST(MdxKeeper, MutatedIndexNeverBreaksTheTable) {
