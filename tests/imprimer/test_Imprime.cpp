@@ -329,6 +329,52 @@ TEST_F(PrintWindowTest, MissingBooksTableStopsTheCreationThere)
     EXPECT_FALSE(takeBoxes().isEmpty());
 }
 
+// ------------------------------------------------------------------ layout
+
+// Browsing cards whose texts are short, empty or as long as their fields moves nothing on the
+// page: the controls stay where they are and a long text is cut with an ellipsis.
+TEST_F(PrintWindowTest, BrowsingMovesNothingOnThePage)
+{
+    const QString longTitle = QString(100, u'W');
+    const QString longSubject = QString(50, u'M');
+    makeTable(basePath("livres.dbf"), suite::CardTable::Livres,
+              {book(1, "A"), book(2, longTitle, QString(30, u'Q'), QString(10, u'G')), book(3, QString())});
+    makeTable(basePath("document.dbf"), suite::CardTable::Document,
+              {doc(1, "BT", "A"), doc(2, "WAPIT", longSubject, "ABCDEF", QString(10, u'9')), doc(3, "", "")});
+    start();
+    const struct {
+        int page;
+        const char* navigator;
+        const char* longText;
+        QString full;
+    } pages[] = {{0, "Navilivres", "Titrelivres", longTitle}, {1, "Navidoc", "Sujetdoc", longSubject}};
+    for (const auto& p : pages) {
+        SCOPED_TRACE(p.navigator);
+        showPage(p.page);
+        QWidget* page = child<QTabWidget>("Notebook")->currentWidget();
+        auto places = [page] {
+            QList<QRect> out;
+            for (const QWidget* w : page->findChildren<QWidget*>())
+                out << QRect(w->mapTo(page, QPoint(0, 0)), w->size());
+            return out;
+        };
+        auto* navigator = child<zuk::DBNavigator>(p.navigator);
+        const QList<QRect> first = places();
+        for (int card = 2; card <= 3; ++card) {
+            navigator->btnClick(zuk::NavButton::Next);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(places(), first) << "card " << card;
+            if (card == 2) {
+                auto* shown = child<zuk::DBText>(p.longText);
+                EXPECT_EQ(shown->text(), p.full);
+                const QString cut = shown->shownText();
+                EXPECT_TRUE(cut.endsWith(u'…')) << cut.toStdString();
+                EXPECT_LE(shown->fontMetrics().horizontalAdvance(cut), shown->contentsRect().width());
+            }
+        }
+    }
+}
+
 // ------------------------------------------------------------------ sorts and key search
 
 TEST_F(PrintWindowTest, EachSortLedMakesTheFirstCardOfItsOrderCurrent)
