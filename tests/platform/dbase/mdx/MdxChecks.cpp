@@ -84,10 +84,19 @@ QMap<QString, QList<quint32>> walkTags(const QString& dbf) {
 }
 
 std::optional<quint32> searchKey(const QString& dbf, const QString& tag, const QString& value) {
-    const QStringList out = runChecker({dbf, tag, value});
-    if (!out.isEmpty() && out[0].startsWith(QLatin1String("found ")))
-        return out[0].mid(6).toUInt();
-    return std::nullopt;
+    return searchKeys(dbf, tag, {value}).value(0);
+}
+
+QList<std::optional<quint32>> searchKeys(const QString& dbf, const QString& tag, const QStringList& values) {
+    const QStringList out = runChecker(QStringList{dbf, tag} + values);
+    QList<std::optional<quint32>> found;
+    for (int i = 0; i < values.size(); ++i) {
+        if (out.value(i).startsWith(QLatin1String("found ")))
+            found.append(out[i].mid(6).toUInt());
+        else
+            found.append(std::nullopt);
+    }
+    return found;
 }
 
 

@@ -15,8 +15,9 @@ QString copySample(const QTemporaryDir& dir, const QString& folder, const QStrin
 // Each tag's record numbers in tag order as the independent reader walks it (deleted hidden).
 QMap<QString, QList<quint32>> walkTags(const QString& dbf);
 
-// The record a key search of the independent reader lands on.
+// The record a key search of the independent reader lands on, for one value or for each of several.
 std::optional<quint32> searchKey(const QString& dbf, const QString& tag, const QString& value);
+QList<std::optional<quint32>> searchKeys(const QString& dbf, const QString& tag, const QStringList& values);
 
 struct TagShape {
     QString name;

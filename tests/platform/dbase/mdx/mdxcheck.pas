@@ -1,6 +1,7 @@
 { Independent reader used by the index tests.
   mdxcheck TABLE.dbf             for each tag: "TAG name" then the record numbers in tag order
-  mdxcheck TABLE.dbf TAG VALUE   "found N" (the record a key search lands on) or "none" }
+  mdxcheck TABLE.dbf TAG VALUE...   for each value: "found N" (the record a key search lands on)
+                                  or "none" }
 program mdxcheck;
 {$mode objfpc}{$H+}
 uses SysUtils, Classes, db, dbf, dbf_common;
@@ -18,10 +19,11 @@ begin
     if ParamCount >= 3 then
     begin
       T.IndexName := ParamStr(2);
-      if T.SearchKey(ParamStr(3), stEqual) then
-        WriteLn('found ', T.PhysicalRecNo)
-      else
-        WriteLn('none');
+      for i := 3 to ParamCount do
+        if T.SearchKey(ParamStr(i), stEqual) then
+          WriteLn('found ', T.PhysicalRecNo)
+        else
+          WriteLn('none');
       Exit;
     end;
     limit := 2 * T.PhysicalRecordCount + 10;

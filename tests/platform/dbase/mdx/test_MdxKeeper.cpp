@@ -6,6 +6,7 @@
 #include "platform/dbase/MdxKeeper.h"
 #include "MdxChecks.h"
 
+#include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -123,6 +124,60 @@ TEST(MdxKeeper, FreshIndexSplitsAtEveryLevel) {
     DbfFile t;
     t.open(dbf); // every key where it belongs, the unique tag's included: nothing to rebuild
     EXPECT_EQ(dynamic_cast<MdxKeeper&>(*t.indexKeeper()).rebuilds(), 0);
+}
+
+// 700 cards, NUMERO = card / 7; then the lowest (or highest) card of each number takes a number of
+// its own, which takes entries away at the ends of leaves: every key is still found, by the
+// independent reader and by the engine's own search.
+TEST(MdxKeeper, KeysAreFoundAfterEditsThatEmptyTheEndsOfLeaves) {
+    for (const int moved : {0, 6}) {
+        SCOPED_TRACE(moved ? "highest card of each number" : "lowest card of each number");
+        QTemporaryDir dir;
+        const QString dbf = dir.filePath("fiches.dbf");
+        DbfFile::create(dbf, {{"NUMERO", 'N', 10, 0}, {"TITRE", 'C', 20, 0}}, 0x58);
+        createProductionIndex(dbf, {{"NUMERO", "NUMERO"}});
+        QStringList values;
+        QList<std::optional<quint32>> expected; // 1-based records
+        for (int n = 0; n < 100; ++n) {
+            values << QString::number(n) << QString::number(1000 + n);
+            expected << quint32(7 * n + (moved == 0 ? 2 : 1)) << quint32(7 * n + moved + 1);
+        }
+        {
+            DbfFile t;
+            t.open(dbf);
+            ASSERT_TRUE(t.isWritable()) << qPrintable(t.writeRefusal());
+            t.beginBatch();
+            for (int i = 0; i < 700; ++i)
+                t.appendRecord({i / 7, QStringLiteral("Fiche %1").arg(i)});
+            for (int n = 0; n < 100; ++n)
+                t.updateRecord(quint32(7 * n + moved), {1000 + n, QStringLiteral("Changée %1").arg(n)});
+            t.endBatch();
+            EXPECT_EQ(dynamic_cast<MdxKeeper&>(*t.indexKeeper()).rebuilds(), 0);
+        }
+        expectEveryTagInOrder(dbf);
+        EXPECT_EQ(searchKeys(dbf, "NUMERO", values), expected);
+        DbfFile t;
+        t.open(dbf, DbfFile::OpenMode::ReadOnly);
+        MdxFile index(productionIndexPath(dbf), mdxColumns(t), t.languageDriver(), false);
+        const int tag = index.tagIndex("NUMERO");
+        for (int i = 0; i < values.size(); ++i) {
+            const quint32 record = *expected[i];
+            EXPECT_EQ(index.find(tag, index.keyOf(tag, t.rawRecord(record - 1))), record) << qPrintable(values[i]);
+        }
+    }
+}
+
+// The index takes the case of the table's name: upper case only for a name all in capitals.
+TEST(MdxKeeper, CreatedIndexIsNamedAfterItsTable) {
+    for (const auto& [table, index] : {std::pair{"LIVRES.DBF", "LIVRES.MDX"}, std::pair{"livres.dbf", "livres.mdx"}}) {
+        QTemporaryDir dir;
+        const QString dbf = dir.filePath(table);
+        DbfFile::create(dbf, {{"NUMERO", 'N', 10, 0}}, 0x58);
+        createProductionIndex(dbf, {{"NUMERO", "NUMERO"}});
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files, QDir::Name),
+                  (QStringList{QString::fromLatin1(table), QString::fromLatin1(index)}))
+            << table;
+    }
 }
 
 // Other engines find a tag through the binary tree of the names threaded in the tag table.
