@@ -1,10 +1,13 @@
 #include "platform/core/TextFile.h"
 
 #include "platform/core/Exception.h"
+#include "platform/core/SystemError.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include <cerrno>
 
 namespace zuk {
 
@@ -32,10 +35,11 @@ void TextFile::open(const QString& path)
     if (info.isDir())
         throw InOutError(QStringLiteral("'%1' est un répertoire et non un fichier texte").arg(shown));
     auto file = std::make_unique<QFile>(path);
+    errno = 0;
     if (!file->open(QIODevice::ReadOnly)) {
         if (file->error() == QFileDevice::PermissionsError)
             throw InOutError(QStringLiteral("Accès refusé au fichier '%1'").arg(shown));
-        throw InOutError(QStringLiteral("Ouverture impossible du fichier '%1' : %2").arg(shown, file->errorString()));
+        throw InOutError(QStringLiteral("Ouverture impossible du fichier '%1' : %2").arg(shown, fileReason(*file)));
     }
     m_file = std::move(file);
     m_buffer.clear();
@@ -60,10 +64,11 @@ void TextFile::requireOpen() const
 bool TextFile::fill()
 {
     m_buffer.resize(kChunk);
+    errno = 0;
     const qint64 got = m_file->read(m_buffer.data(), kChunk);
     if (got < 0)
         throw InOutError(QStringLiteral("Lecture impossible du fichier '%1' : %2")
-                             .arg(QDir::toNativeSeparators(m_path), m_file->errorString()));
+                             .arg(QDir::toNativeSeparators(m_path), fileReason(*m_file)));
     m_buffer.resize(got);
     m_pos = 0;
     return got > 0;

@@ -2,6 +2,7 @@
 
 #include "platform/core/Exception.h"
 #include "platform/core/CodePage.h"
+#include "platform/core/SystemError.h"
 #include "platform/dbase/DayStamp.h"
 #include "platform/dbase/IndexKeeper.h"
 #include "platform/dbase/MemoFile.h"
@@ -286,7 +287,7 @@ struct DbfFile::Private {
     }
     [[noreturn]] void writeFailed() const
     {
-        fail(QStringLiteral("Écriture impossible dans le fichier '%1' : %2").arg(name(), QString::fromLocal8Bit(std::strerror(errno))));
+        fail(QStringLiteral("Écriture impossible dans le fichier '%1' : %2").arg(name(), systemReason(errno)));
     }
     void checkLength(const QByteArray& rec) const
     {
@@ -575,7 +576,7 @@ void DbfFile::Private::lockWrites()
     auto pause = std::chrono::microseconds(100);
     while (!ofdLock(fd, F_WRLCK, kWriteRange, 1)) {
         if (errno != EAGAIN && errno != EACCES)
-            fail(QStringLiteral("Verrouillage impossible du fichier '%1' : %2").arg(name(), QString::fromLocal8Bit(std::strerror(errno))));
+            fail(QStringLiteral("Verrouillage impossible du fichier '%1' : %2").arg(name(), systemReason(errno)));
         if (clock::now() >= deadline)
             throw LockBusy(QStringLiteral("Le fichier '%1' est verrouillé par un autre programme ; réessayez plus tard").arg(name()));
         QThread::usleep(quint64(pause.count()));
@@ -599,7 +600,7 @@ bool DbfFile::Private::tryLockWrites()
     if (ofdLock(fd, F_WRLCK, kWriteRange, 1))
         return true;
     if (errno != EAGAIN && errno != EACCES)
-        fail(QStringLiteral("Verrouillage impossible du fichier '%1' : %2").arg(name(), QString::fromLocal8Bit(std::strerror(errno))));
+        fail(QStringLiteral("Verrouillage impossible du fichier '%1' : %2").arg(name(), systemReason(errno)));
     return false;
 }
 
@@ -737,14 +738,14 @@ void DbfFile::create(const QString& path, const QList<ColumnDef>& columns, quint
     if (fd < 0) {
         if (errno == EEXIST)
             refuse(QStringLiteral("le fichier existe déjà"));
-        refuse(QString::fromLocal8Bit(std::strerror(errno)));
+        refuse(systemReason(errno));
     }
     const bool ok = writeAll(fd, header.constData(), size_t(header.size()), 0) && ::fsync(fd) == 0;
     const int err = errno;
     ::close(fd);
     if (!ok) {
         ::unlink(native.constData());
-        refuse(QString::fromLocal8Bit(std::strerror(err)));
+        refuse(systemReason(err));
     }
 }
 
@@ -778,7 +779,7 @@ void DbfFile::open(const QString& path, OpenMode mode)
         d = std::make_unique<Private>();
         if (err == EACCES || err == EPERM || err == EROFS)
             throw DatabaseError(QStringLiteral("Accès refusé au fichier '%1'").arg(shown));
-        throw DatabaseError(QStringLiteral("Ouverture impossible du fichier '%1' : %2").arg(shown, QString::fromLocal8Bit(std::strerror(err))));
+        throw DatabaseError(QStringLiteral("Ouverture impossible du fichier '%1' : %2").arg(shown, systemReason(err)));
     }
 
     try {

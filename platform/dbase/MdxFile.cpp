@@ -1,6 +1,7 @@
 #include "platform/dbase/MdxFile.h"
 
 #include "platform/core/Exception.h"
+#include "platform/core/SystemError.h"
 #include "platform/dbase/DayStamp.h"
 
 #include <QDate>
@@ -102,7 +103,7 @@ void MdxFile::openFile() {
     m_fd = ::open(native.constData(), (m_forWriting ? O_RDWR : O_RDONLY) | O_CLOEXEC);
     if (m_fd < 0)
         throw DatabaseError(QStringLiteral("Impossible d'ouvrir l'index « %1 » : %2.")
-                                .arg(QFileInfo(m_path).fileName(), QString::fromLocal8Bit(strerror(errno))));
+                                .arg(QFileInfo(m_path).fileName(), systemReason(errno)));
 }
 
 void MdxFile::closeFile() {
@@ -135,7 +136,7 @@ void MdxFile::mapTo(uint64_t length) const {
     void* p = ::mmap(nullptr, room, PROT_READ | (m_forWriting ? PROT_WRITE : 0), MAP_SHARED, m_fd, 0);
     if (p == MAP_FAILED)
         throw DatabaseError(QStringLiteral("Impossible de lire l'index « %1 » : %2.")
-                                .arg(QFileInfo(m_path).fileName(), QString::fromLocal8Bit(strerror(errno))));
+                                .arg(QFileInfo(m_path).fileName(), systemReason(errno)));
     m_map = static_cast<char*>(p);
     m_mapped = room;
 }
@@ -166,7 +167,7 @@ void MdxFile::writeAt(uint64_t offset, const QByteArray& bytes) {
             continue;
         if (r <= 0)
             throw DatabaseError(QStringLiteral("Impossible d'écrire l'index « %1 » : %2.")
-                                    .arg(QFileInfo(m_path).fileName(), QString::fromLocal8Bit(strerror(errno))));
+                                    .arg(QFileInfo(m_path).fileName(), systemReason(errno)));
         done += r;
     }
     m_size = std::max(m_size, end);
@@ -866,9 +867,10 @@ QByteArray MdxFile::buildFile(QByteArray header, std::vector<QByteArray> tagHead
 
 void MdxFile::replaceFile(const QString& path, const QByteArray& content) {
     QSaveFile out(path);
+    errno = 0;
     if (!out.open(QIODevice::WriteOnly) || out.write(content) != content.size() || !out.commit())
         throw DatabaseError(QStringLiteral("Impossible d'écrire l'index « %1 » : %2.")
-                                .arg(QFileInfo(path).fileName(), out.errorString()));
+                                .arg(QFileInfo(path).fileName(), fileReason(out)));
     const QByteArray dir = QFile::encodeName(QFileInfo(path).absolutePath());
     const int fd = ::open(dir.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd >= 0) {

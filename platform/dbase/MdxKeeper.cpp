@@ -1,12 +1,15 @@
 #include "platform/dbase/MdxKeeper.h"
 
 #include "platform/core/Exception.h"
+#include "platform/core/SystemError.h"
 #include "platform/dbase/DbfFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+
+#include <cerrno>
 
 namespace zuk {
 
@@ -160,8 +163,9 @@ void createProductionIndex(const QString& tablePath, const QList<MdxTagDef>& tag
     QFile file(tablePath);
     const auto writeFailed = [&] {
         throw DatabaseError(QStringLiteral("Impossible d'écrire la table « %1 » : %2.")
-                                .arg(QFileInfo(tablePath).fileName(), file.errorString()));
+                                .arg(QFileInfo(tablePath).fileName(), fileReason(file)));
     };
+    errno = 0;
     if (!file.open(QIODevice::ReadWrite))
         writeFailed();
     const auto put = [&](qint64 offset) {

@@ -2,10 +2,13 @@
 
 #include "platform/core/Convert.h"
 #include "platform/core/Exception.h"
+#include "platform/core/SystemError.h"
 #include "platform/profile/Cp1252.h"
 
 #include <QFile>
 #include <QSaveFile>
+
+#include <cerrno>
 
 namespace zuk {
 
@@ -22,9 +25,10 @@ QList<Line> readLines(const QString& path, bool forWriting)
     QFile file(path);
     if (!file.exists())
         return {};
+    errno = 0;
     if (!file.open(QIODevice::ReadOnly)) {
         if (forWriting)
-            throw InOutError(QStringLiteral("Impossible de lire le fichier '%1' : %2").arg(path, file.errorString()));
+            throw InOutError(QStringLiteral("Impossible de lire le fichier '%1' : %2").arg(path, fileReason(file)));
         return {};
     }
     const QString text = fromCp1252(file.readAll());
@@ -119,8 +123,9 @@ void writeLines(const QString& path, const QList<Line>& lines)
                              .arg(firstNonCp1252(text), path));
     QSaveFile file(path);
     file.setDirectWriteFallback(true);
+    errno = 0;
     if (!file.open(QIODevice::WriteOnly) || file.write(*bytes) != bytes->size() || !file.commit())
-        throw InOutError(QStringLiteral("Impossible d'écrire dans le fichier '%1' : %2").arg(path, file.errorString()));
+        throw InOutError(QStringLiteral("Impossible d'écrire dans le fichier '%1' : %2").arg(path, fileReason(file)));
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include <QtEndian>
 #include <functional>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "common/TestUtil.h"
 
@@ -446,4 +447,26 @@ TEST(MdxKeeper, ChangesByAnotherWriterAreSeenAfterTheCounterWraps) {
     first.close();
     second.close();
     expectEveryTagInOrder(dbf);
+}
+
+// An index the system will not open for writing: the reason is given in French.
+TEST(MdxKeeper, SystemReasonsAreFrench) {
+    QTemporaryDir dir;
+    const QString dbf = copySample(dir, "small", "livres");
+    DbfFile t;
+    t.open(dbf, DbfFile::OpenMode::ReadOnly);
+    const QString folder = dir.filePath("dossier.mdx"); // opens for reading, never for writing
+    QDir(dir.path()).mkdir("dossier.mdx");
+    try {
+        MdxFile index(folder, mdxColumns(t), t.languageDriver(), true);
+        ADD_FAILURE() << "a folder opened as an index";
+    } catch (const DatabaseError& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Impossible d'ouvrir l'index « dossier.mdx » : c'est un dossier."));
+    }
+    t.close();
+    if (::geteuid() == 0)
+        return; // root writes read-only files
+    QFile::setPermissions(dir.filePath("livres.mdx"), QFile::ReadOwner);
+    t.open(dbf);
+    EXPECT_EQ(t.writeRefusal(), QStringLiteral("Impossible d'ouvrir l'index « livres.mdx » : accès refusé."));
 }
