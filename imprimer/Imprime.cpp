@@ -107,6 +107,9 @@ TFimprim::TFimprim(QWidget* parent)
     Talivres->setObjectName(QStringLiteral("Talivres"));
     Tadoc = new zuk::Table(this);
     Tadoc->setObjectName(QStringLiteral("Tadoc"));
+    // The program only reads: no write lock, no index upkeep.
+    Talivres->setReadOnly(true);
+    Tadoc->setReadOnly(true);
     Talivres->setDeclaredFields(suite::declaredFields(suite::Program::Print, suite::CardTable::Livres));
     Tadoc->setDeclaredFields(suite::declaredFields(suite::Program::Print, suite::CardTable::Document));
     // The form's orders of the first opening: the tag on NUMERO, the sort on SUJET.

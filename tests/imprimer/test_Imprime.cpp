@@ -6,7 +6,9 @@
 #include "common/WindowTest.h"
 #include "controls/Toggler.h"
 #include "demo/DemoSuite.h"
+#include "platform/data/Table.h"
 #include "platform/dbase/DbfFile.h"
+#include "platform/dbase/MdxKeeper.h"
 #include "platform/print/QtPrinterBackend.h"
 #include "platform/print/RecordingBackend.h"
 #include "platform/profile/IniFile.h"
@@ -198,6 +200,30 @@ TEST_F(PrintWindowTest, ColourSchemeGoesToTextsBoxesPanelsAndLeds)
         showPage(page);
         window->grab().save(testutil::outputDir() + QStringLiteral("/imprimer/page%1.png").arg(page));
     }
+}
+
+// The window only reads its tables: a production index one card behind is left as it is.
+TEST_F(PrintWindowTest, TablesOpenReadOnlyAndLeaveTheirIndexAlone)
+{
+    const QString dbf = basePath("livres.dbf");
+    zuk::createProductionIndex(dbf, {{QStringLiteral("NUMEROLIV"), QStringLiteral("NUMERO")}});
+    QByteArray table = testutil::readFile(dbf);
+    table[28] = 0; // a writer that ignores the index appends a card
+    testutil::writeFile(dbf, table);
+    {
+        zuk::DbfFile f;
+        f.open(dbf);
+        f.appendRecord(book(4, "Tintin", "HERGE", "BD"));
+    }
+    table = testutil::readFile(dbf);
+    table[28] = 1;
+    testutil::writeFile(dbf, table);
+    const QByteArray index = testutil::readFile(basePath("livres.mdx"));
+    start();
+    EXPECT_EQ(takeBoxes(), QString());
+    EXPECT_TRUE(window->findChild<zuk::Table*>(QStringLiteral("Talivres"))->isReadOnly());
+    EXPECT_TRUE(window->findChild<zuk::Table*>(QStringLiteral("Tadoc"))->isReadOnly());
+    EXPECT_EQ(testutil::readFile(basePath("livres.mdx")), index);
 }
 
 TEST_F(PrintWindowTest, ValuesThatAreNotNumbersTakeTheirDefaults)
