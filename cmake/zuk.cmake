@@ -9,14 +9,18 @@ function(zuk_library name)
   target_link_libraries(${name} PUBLIC ${Z_DEPS})
 endfunction()
 
-# zuk_test(NAME SOURCES... [DEPS libs...] [XVFB]): one GoogleTest executable, one CTest test.
+# zuk_test(NAME SOURCES... [DEPS libs...] [SHARED]): one GoogleTest executable, one CTest test.
 # Widget tests run offscreen with the locale pinned to fr_FR (see tests/common/TestMain.cpp).
+# SHARED: the test reads the shared test data beside the repository (label "shared").
 function(zuk_test name)
-  cmake_parse_arguments(Z "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(Z "SHARED" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${Z_SOURCES})
   target_link_libraries(${name} PRIVATE zuk_testmain ${Z_DEPS})
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;ZUK_TEST_OUTPUT=${CMAKE_BINARY_DIR}/test-output"
     TIMEOUT 600)
+  if(Z_SHARED)
+    set_tests_properties(${name} PROPERTIES LABELS shared)
+  endif()
 endfunction()

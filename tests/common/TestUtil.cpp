@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <memory>
+#include <stdexcept>
 #include <utility>
 
 namespace testutil {
@@ -32,7 +33,12 @@ QString outputDir()
 
 QString sharedTestData(const QString& relative)
 {
-    return QStringLiteral(ZUK_SHARED_DIR "/testdata/") + relative;
+    const QString dir = qEnvironmentVariable("ZUK_SHARED_DIR", QStringLiteral(ZUK_SHARED_DIR)) + QStringLiteral("/testdata");
+    if (!QFileInfo(dir).isDir())
+        throw std::runtime_error(("this test needs the shared test data, and " + dir +
+                                  " is not there: put the shared folder beside the repository, or name it in ZUK_SHARED_DIR")
+                                     .toStdString());
+    return dir + QLatin1Char('/') + relative;
 }
 
 QWidget* activeModal()

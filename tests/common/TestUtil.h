@@ -15,7 +15,10 @@ namespace testutil {
 // Folder where tests leave pictures for a reviewer (build/test-output), created on demand.
 QString outputDir();
 
-// Path of a file of the shared test data (../shared/testdata relative to the source tree).
+// Path of a file of the shared test data: ../shared/testdata beside the source tree, or the
+// testdata folder of $ZUK_SHARED_DIR. Throws std::runtime_error saying what is missing when that
+// folder is not there, so a test that needs it fails with that message (test programs that
+// use it carry the CTest label "shared").
 QString sharedTestData(const QString& relative);
 
 // Runs `answer` on the next modal widget that becomes active (polled from the event loop),

@@ -172,3 +172,29 @@ TEST(AnswerFileDialog, TypesTheNameOrCancels)
 }
 
 } // namespace
+
+namespace {
+
+// Tests that read the shared test data fail with a message saying so when it is not there.
+TEST(SharedTestData, MissingFolderIsAClearFailure)
+{
+    const QByteArray saved = qgetenv("ZUK_SHARED_DIR");
+    QTemporaryDir elsewhere;
+    qputenv("ZUK_SHARED_DIR", elsewhere.path().toLocal8Bit());
+    QString message;
+    try {
+        testutil::sharedTestData(QStringLiteral("dbf-samples/dbase_03.dbf"));
+    } catch (const std::runtime_error& e) {
+        message = QString::fromStdString(e.what());
+    }
+    EXPECT_TRUE(message.contains(QStringLiteral("needs the shared test data"))) << qPrintable(message);
+    EXPECT_TRUE(message.contains(elsewhere.path() + QStringLiteral("/testdata"))) << qPrintable(message);
+    QDir(elsewhere.path()).mkdir(QStringLiteral("testdata"));
+    EXPECT_EQ(testutil::sharedTestData(QStringLiteral("a.dbf")), elsewhere.path() + QStringLiteral("/testdata/a.dbf"));
+    if (saved.isNull())
+        qunsetenv("ZUK_SHARED_DIR");
+    else
+        qputenv("ZUK_SHARED_DIR", saved);
+}
+
+} // namespace
