@@ -1,5 +1,6 @@
 #include "zuksyst/Dialogs.h"
 
+#include "platform/app/Boxes.h"
 #include "platform/core/Exception.h"
 #include "zuksyst/Suite.h"
 #include "zuksyst/Text.h"
@@ -232,6 +233,7 @@ void showMessage(const QString& title, const QString& line1, const QString& line
     QMessageBox box(QMessageBox::Information, title, line1 + u'\n' + line2, QMessageBox::Ok,
                     QApplication::activeWindow());
     box.setObjectName(QStringLiteral("messageZuk"));
+    zuk::fitTitle(box);
     box.exec();
 }
 

@@ -1,5 +1,6 @@
 #include "platform/app/Application.h"
 
+#include "platform/app/Boxes.h"
 #include "platform/core/Exception.h"
 
 #include <QLibraryInfo>
@@ -35,6 +36,7 @@ bool runGuarded(Work&& work)
 void showBox(QMessageBox::Icon icon, const QString& text)
 {
     QMessageBox box(icon, applicationTitle(), text, QMessageBox::Ok, QApplication::activeWindow());
+    fitTitle(box);
     box.exec();
 }
 

@@ -226,3 +226,10 @@ QByteArray readFile(const QString& path)
 }
 
 } // namespace testutil
+
+int testutil::titleBarWidth(const QString& title)
+{
+    QFont bold = QApplication::font();
+    bold.setBold(true);
+    return QFontMetrics(bold).horizontalAdvance(title) + 100;
+}

@@ -39,6 +39,10 @@ QWidget* activeModal();
 // text, any other window as its title.
 QString boxText(QWidget* box);
 
+// The narrowest a window can be for a window manager's title bar to show `title` whole: the
+// title in a bold face of the application's font, and 100 pixels for the bar's icon and buttons.
+int titleBarWidth(const QString& title);
+
 // Closes a message box as a user would: "Oui" when it asks, "OK" otherwise.
 void closeBox(QMessageBox* box);
 

@@ -244,6 +244,27 @@ TEST_F(SuiteDir, MessageShowsTheTitleAndBothLines)
     EXPECT_EQ(text, QStringLiteral("12 fiches copiées\nŒuvres comprises"));
 }
 
+// A message is wide enough for its whole title, whatever its lines.
+TEST_F(SuiteDir, MessageIsWideEnoughForItsTitle)
+{
+    const struct {
+        const char* title;
+        const char* line1;
+        const char* line2;
+    } messages[] = {{"Importer des fiches", "Le format de fichier", "n'est pas LIVRE"},
+                    {"ZUK11-UTILITAIRES-IMPORTER DES ELEVES", "FIN DE LA COPIE", "3 fiches copiées"}};
+    for (const auto& m : messages) {
+        SCOPED_TRACE(m.title);
+        int width = 0;
+        whenModal<QMessageBox>([&](QMessageBox* box) {
+            width = box->width();
+            box->buttons().first()->click();
+        });
+        AFFMESSA(In(QString::fromUtf8(m.title)), In(QString::fromUtf8(m.line1)), In(QString::fromUtf8(m.line2)));
+        EXPECT_GE(width, testutil::titleBarWidth(QString::fromUtf8(m.title)));
+    }
+}
+
 TEST_F(SuiteDir, LogoShowsWithoutTakingTheFocusClicksOrWaiting)
 {
     AFFILOGO();

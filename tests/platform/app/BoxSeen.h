@@ -12,6 +12,7 @@ struct BoxSeen {
     QString text;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QStringList buttons;
+    int width = 0;
 };
 
 inline std::shared_ptr<BoxSeen> expectBox()
@@ -25,6 +26,7 @@ inline std::shared_ptr<BoxSeen> expectBox()
         seen->title = box->windowTitle();
         seen->text = box->text();
         seen->icon = box->icon();
+        seen->width = box->width();
         for (QAbstractButton* b : box->buttons())
             seen->buttons.append(b->text());
         box->buttons().first()->click();

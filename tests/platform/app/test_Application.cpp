@@ -111,6 +111,22 @@ TEST(Application, PlainMessageBoxCarriesTheTitleAndLeavesCaptionsAlone)
     EXPECT_EQ(seen->buttons, QStringList{QStringLiteral("OK")});
 }
 
+// The error box and the plain message box are wide enough for their title, however short their text.
+TEST(Application, BoxesAreWideEnoughForTheirTitle)
+{
+    TitleGuard title(QStringLiteral("ZUK11-UTILITAIRES-IMPORTER DES ELEVES"));
+    const std::function<void()> shows[] = {
+        [] { zuk::showMessage(QStringLiteral("Fin")); },
+        [] { zuk::showException(zuk::ConvertError(QStringLiteral("Non"))); },
+    };
+    for (const auto& show : shows) {
+        auto seen = expectBox();
+        show();
+        ASSERT_TRUE(seen->shown);
+        EXPECT_GE(seen->width, testutil::titleBarWidth(seen->title));
+    }
+}
+
 TEST(Application, DialogButtonsAreInFrench)
 {
     QMessageBox box(QMessageBox::Question, QStringLiteral("t"), QStringLiteral("?"), QMessageBox::Ok | QMessageBox::Cancel);
