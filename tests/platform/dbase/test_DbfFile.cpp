@@ -664,7 +664,6 @@ TEST_F(DbfWrite, AppendedCardIsLiveWhateverFlagItCarries)
 // after another writer's appends.
 TEST(DbfLeniency, WellFormedTablesOpenWithoutWarnings)
 {
-    QTemporaryDir dir;
     const QList<ColumnDef> columns = {{QStringLiteral("NOM"), 'C', 20, 0}, {QStringLiteral("NUMERO"), 'N', 6, 0},
                                       {QStringLiteral("PRIX"), 'N', 8, 2}, {QStringLiteral("ACHAT"), 'D', 8, 0},
                                       {QStringLiteral("PRETE"), 'L', 1, 0}};
@@ -673,30 +672,42 @@ TEST(DbfLeniency, WellFormedTablesOpenWithoutWarnings)
     noEndMark.chop(1);
     const struct {
         const char* what;
-        std::function<QString(const QString&)> make;
+        std::function<QString(const QTemporaryDir&)> make; // the table's path
     } tables[] = {
-        {"empty", [&](const QString& p) { return testutil::writeTable(p, columns); }},
-        {"cards", [&](const QString& p) { return testutil::writeTable(p, columns, {card, card, {}}); }},
+        {"empty", [&](const QTemporaryDir& d) { return testutil::writeTable(d.filePath(QStringLiteral("t.dbf")), columns); }},
+        {"cards", [&](const QTemporaryDir& d) { return testutil::writeTable(d.filePath(QStringLiteral("t.dbf")), columns, {card, card, {}}); }},
         {"deleted card",
-         [&](const QString& p) {
-             testutil::writeTable(p, columns, {card, card});
+         [&](const QTemporaryDir& d) {
+             const QString p = testutil::writeTable(d.filePath(QStringLiteral("t.dbf")), columns, {card, card});
              DbfFile f;
              f.open(p);
              f.setDeleted(0, true);
              return p;
          }},
-        {"driver 0x58", [&](const QString& p) { return testutil::writeTable(p, columns, {card}, 0x58); }},
-        {"no driver", [&](const QString& p) { return testutil::writeTable(p, columns, {card}, 0); }},
-        {"built by hand", [&](const QString& p) {
-             return testutil::writeFile(p, dbftest::buildDbf({{"NOM", 'C', 5}, {"NUMERO", 'N', 4}},
-                                                             {QByteArray(" Alice  12")}, 0x03, 0x03));
+        {"driver 0x58", [&](const QTemporaryDir& d) { return testutil::writeTable(d.filePath(QStringLiteral("t.dbf")), columns, {card}, 0x58); }},
+        {"no driver", [&](const QTemporaryDir& d) { return testutil::writeTable(d.filePath(QStringLiteral("t.dbf")), columns, {card}, 0); }},
+        {"built by hand",
+         [&](const QTemporaryDir& d) {
+             return testutil::writeFile(d.filePath(QStringLiteral("t.dbf")), dbftest::buildDbf({{"NOM", 'C', 5}, {"NUMERO", 'N', 4}},
+                                                                                 {QByteArray(" Alice  12")}, 0x03, 0x03));
          }},
-        {"no end mark", [&](const QString& p) { return testutil::writeFile(p, noEndMark); }},
+        {"no end mark", [&](const QTemporaryDir& d) { return testutil::writeFile(d.filePath(QStringLiteral("t.dbf")), noEndMark); }},
+        {"memo beside it", [&](const QTemporaryDir& d) { return dbftest::copySample(d, QStringLiteral("dbase_83.dbf")); }},
+        {"production index beside it",
+         [&](const QTemporaryDir& d) {
+             for (const char* ext : {".dbf", ".mdx"}) {
+                 const QString to = d.filePath(QStringLiteral("livres") + ext);
+                 QFile::copy(testutil::sharedTestData(QStringLiteral("mdx-samples/small/livres") + ext), to);
+                 QFile::setPermissions(to, QFile::ReadOwner | QFile::WriteOwner);
+             }
+             return d.filePath(QStringLiteral("livres.dbf"));
+         }},
     };
     for (const auto& t : tables) {
         for (const Mode mode : {Mode::ReadOnly, Mode::Shared, Mode::Exclusive}) {
             SCOPED_TRACE(std::string(t.what) + " mode " + std::to_string(int(mode)));
-            const QString path = t.make(dir.filePath(QStringLiteral("t%1.dbf").arg(int(mode))));
+            QTemporaryDir dir;
+            const QString path = t.make(dir);
             DbfFile f;
             f.open(path, mode);
             EXPECT_EQ(f.warnings(), QStringList());
