@@ -23,7 +23,7 @@ Qt::Alignment alignment(unsigned format)
 }
 
 // Angle in degrees, counter-clockwise from the positive x axis (screen y grows downwards).
-qreal angleOf(QPointF centre, QPoint p)
+qreal angleOf(QPointF centre, QPointF p)
 {
     return qRadiansToDegrees(std::atan2(centre.y() - p.y(), p.x() - centre.x()));
 }
@@ -61,41 +61,75 @@ void Canvas::rectangle(const Rect& r)
     m_painter.fillRect(QRect(q.right() - w + 1, q.top(), qMin(w, q.width()), q.height()), pen);
 }
 
+namespace {
+
+// Whether the centre of pixel (x, y) lies inside the ellipse that fills `box`.
+bool inEllipse(const Rect& box, int x, int y)
+{
+    if (box.isEmpty())
+        return false;
+    const qreal a = box.width() / 2.0;
+    const qreal b = box.height() / 2.0;
+    const qreal dx = (x + 0.5 - box.left - a) / a;
+    const qreal dy = (y + 0.5 - box.top - b) / b;
+    return dx * dx + dy * dy <= 1.0;
+}
+
+// Whether the angle `a` lies on the counter-clockwise run from `from` to `to`, both included.
+bool inRun(qreal a, qreal from, qreal to)
+{
+    auto norm = [](qreal v) {
+        while (v < 0)
+            v += 360;
+        while (v >= 360)
+            v -= 360;
+        return v;
+    };
+    const qreal span = norm(to - from);
+    return span == 0 || norm(a - from) <= span;
+}
+
+} // namespace
+
+void Canvas::plotWhere(const Rect& box, TColor colour, const std::function<bool(int, int)>& inside)
+{
+    const QColor c = toQColor(colour);
+    for (int y = box.top; y < box.bottom; ++y)
+        for (int x = box.left; x < box.right; ++x)
+            if (inside(x, y))
+                m_painter.fillRect(QRect(x, y, 1, 1), c);
+}
+
 void Canvas::ellipse(const Rect& r)
 {
-    if (r.isEmpty())
-        return;
-    m_painter.save();
-    if (brushStyle == BrushStyle::Solid) {
-        m_painter.setPen(Qt::NoPen);
-        m_painter.setBrush(toQColor(brushColor));
-        m_painter.drawEllipse(QRectF(r.left, r.top, r.width(), r.height()));
-    }
-    if (penStyle == PenStyle::Solid) {
-        const qreal w = qMax(1, penWidth);
-        m_painter.setPen(QPen(toQColor(penColor), w));
-        m_painter.setBrush(Qt::NoBrush);
-        m_painter.drawEllipse(QRectF(r.left + w / 2, r.top + w / 2, r.width() - w, r.height() - w));
-    }
-    m_painter.restore();
+    // The outline lies inside the rectangle; without it the filled area is one pixel narrower
+    // and lower, as for rectangle().
+    const bool outlined = penStyle == PenStyle::Solid;
+    const int w = outlined ? qMax(1, penWidth) : 0;
+    const Rect fill = outlined ? Rect{r.left + w, r.top + w, r.right - w, r.bottom - w}
+                               : Rect{r.left, r.top, r.right - 1, r.bottom - 1};
+    if (brushStyle == BrushStyle::Solid)
+        plotWhere(fill, brushColor, [&](int x, int y) { return inEllipse(fill, x, y); });
+    if (outlined)
+        plotWhere(r, penColor, [&](int x, int y) { return inEllipse(r, x, y) && !inEllipse(fill, x, y); });
 }
 
 void Canvas::arc(const Rect& box, QPoint start, QPoint end)
 {
+    // A band whose outer edge is the ellipse that fills `box` and whose inside is what a fill
+    // without a pen covers in `box` shrunk by the pen's width, so that a fill drawn there
+    // leaves no gap against it.
     if (penStyle == PenStyle::Clear || box.isEmpty())
         return;
     const QPointF centre((box.left + box.right) / 2.0, (box.top + box.bottom) / 2.0);
     const qreal from = angleOf(centre, start);
-    qreal span = angleOf(centre, end) - from;
-    while (span <= 0)
-        span += 360;
-    const qreal w = qMax(1, penWidth);
-    m_painter.save();
-    m_painter.setPen(QPen(toQColor(penColor), w, Qt::SolidLine, Qt::FlatCap));
-    m_painter.setBrush(Qt::NoBrush);
-    m_painter.drawArc(QRectF(box.left + w / 2, box.top + w / 2, box.width() - w, box.height() - w),
-                      qRound(from * 16), qRound(span * 16));
-    m_painter.restore();
+    const qreal to = angleOf(centre, end);
+    const int w = qMax(1, penWidth);
+    const Rect inner{box.left + w, box.top + w, box.right - w - 1, box.bottom - w - 1};
+    plotWhere(box, penColor, [&](int x, int y) {
+        return inEllipse(box, x, y) && !inEllipse(inner, x, y) &&
+               inRun(angleOf(centre, QPointF(x + 0.5, y + 0.5)), from, to);
+    });
 }
 
 void Canvas::plot(int x, int y)

@@ -75,9 +75,10 @@ public:
     // Outline with the pen, inside filled with the brush; with a clear pen the filled area is
     // one pixel narrower and lower, as on the old platform.
     void rectangle(const Rect& r);
+    // The ellipse that fills the rectangle: a pixel belongs to it when its centre does.
     void ellipse(const Rect& r);
     // The part of the ellipse bounded by `box` from the ray through `start` counter-clockwise
-    // to the ray through `end`.
+    // to the ray through `end`, drawn with the pen's width inwards from the box.
     void arc(const Rect& box, QPoint start, QPoint end);
     void moveTo(int x, int y) { m_penPos = {x, y}; }
     // Draws from the pen position to (x, y), that point excluded.
@@ -92,6 +93,8 @@ public:
 
 private:
     void plot(int x, int y);
+    // Fills each pixel of `box` for which `inside` holds.
+    void plotWhere(const Rect& box, TColor colour, const std::function<bool(int, int)>& inside);
     QPainter& m_painter;
     QPoint m_penPos;
 };

@@ -333,6 +333,50 @@ TEST_F(TogglerTest, LedRimAndFill)
     }
 }
 
+// Whether the pixels of `start`'s colour reached from it through their four neighbours reach
+// the edge of `box`.
+bool reachesEdge(const QImage& image, QRect box, QPoint start)
+{
+    const QRgb colour = image.pixel(start);
+    QList<QPoint> todo{start};
+    QSet<int> seen;
+    while (!todo.isEmpty()) {
+        const QPoint p = todo.takeLast();
+        if (!box.contains(p) || image.pixel(p) != colour || seen.contains(p.y() * image.width() + p.x()))
+            continue;
+        if (p.x() == box.left() || p.x() == box.right() || p.y() == box.top() || p.y() == box.bottom())
+            return true;
+        seen.insert(p.y() * image.width() + p.x());
+        todo << p + QPoint(1, 0) << p - QPoint(1, 0) << p + QPoint(0, 1) << p - QPoint(0, 1);
+    }
+    return false;
+}
+
+TEST_F(TogglerTest, RimClosesRoundTheLedWithNoGapInside)
+{
+    const TColor page = 0xE4FFFD;
+    for (const int height : {17, 20, 24}) {
+        for (const TLEDShape shape : {shCircle, shSquare}) {
+            other->resize(113, height);
+            other->SetShape(shape);
+            const QRect box(0, height / 2 - 7, 16, 16);
+            // Unlit in the very colour it stands on, the LED shows only its rim, closed all round.
+            other->SetColor(page);
+            other->SetUnlitColor(page);
+            QImage image = other->grab().toImage();
+            EXPECT_FALSE(reachesEdge(image, box, QPoint(7, height / 2))) << height << int(shape);
+            // In other colours no pixel of the background shows between the rim and the fill.
+            other->SetColor(clWhite);
+            other->SetUnlitColor(clMaroon);
+            image = other->grab().toImage();
+            for (int y = box.top(); y <= box.bottom(); ++y)
+                for (int x = box.left(); x <= box.right(); ++x)
+                    if (pixel(image, x, y) == clWhite)
+                        EXPECT_TRUE(reachesEdge(image, box, {x, y})) << height << int(shape) << " " << x << "," << y;
+        }
+    }
+}
+
 // The set of colours that the caption area (from x 18) holds besides the background.
 QSet<TColor> captionColours(const QImage& image)
 {

@@ -82,17 +82,51 @@ TEST_F(CanvasTest, ArcRunsCounterClockwiseFromStartToEnd)
     EXPECT_EQ(at(18, 10), clWhite); // right edge left out
 }
 
-TEST_F(CanvasTest, EllipseStaysInsideItsRectangle)
+TEST_F(CanvasTest, EllipseWithClearPenFillsOnePixelLess)
 {
+    // Like a rectangle without a pen: the right and bottom pixels of the box stay out.
     canvas->penStyle = zuk::PenStyle::Clear;
     canvas->brushColor = clRed;
     canvas->ellipse({2, 2, 13, 13});
     EXPECT_EQ(at(7, 7), clRed);
     EXPECT_EQ(at(2, 7), clRed);
-    EXPECT_EQ(at(12, 7), clRed);
-    EXPECT_EQ(at(13, 7), clWhite);
-    EXPECT_EQ(at(7, 13), clWhite);
+    EXPECT_EQ(at(11, 7), clRed);
+    EXPECT_EQ(at(12, 7), clWhite);
+    EXPECT_EQ(at(7, 12), clWhite);
     EXPECT_EQ(at(2, 2), clWhite); // corner
+}
+
+TEST_F(CanvasTest, WideArcsRingTheirBoxAndMeetAFillInside)
+{
+    // Two halves two pixels wide, then a fill without a pen in the box shrunk by one.
+    const zuk::Rect box{2, 2, 18, 18};
+    canvas->penWidth = 2;
+    canvas->penColor = clBlack;
+    canvas->arc(box, {box.left, box.bottom}, {box.right, box.top});
+    canvas->penColor = clBlue;
+    canvas->arc(box, {box.right, box.top}, {box.left, box.bottom});
+    canvas->penStyle = zuk::PenStyle::Clear;
+    canvas->brushColor = clRed;
+    canvas->ellipse({3, 3, 17, 17});
+    const struct {
+        int x, y;
+        TColor colour;
+    } pixels[] = {
+        {17, 10, clBlack}, {16, 10, clBlack}, {15, 10, clRed}, {18, 10, clWhite}, // right
+        {10, 17, clBlack}, {10, 16, clBlack}, {10, 15, clRed}, {10, 18, clWhite}, // bottom
+        {2, 10, clBlue},   {3, 10, clRed},    {1, 10, clWhite},                   // left
+        {10, 2, clBlue},   {10, 3, clRed},    {10, 1, clWhite},                   // top
+        {15, 15, clBlack}, {16, 16, clWhite}, {4, 4, clBlue},   {3, 3, clWhite},  // diagonal
+    };
+    for (const auto& p : pixels)
+        EXPECT_EQ(at(p.x, p.y), p.colour) << p.x << "," << p.y;
+    // Nothing of the background shows inside the ring.
+    for (int y = box.top; y < box.bottom; ++y)
+        for (int x = box.left; x < box.right; ++x) {
+            const qreal dx = (x + 0.5 - 10) / 8, dy = (y + 0.5 - 10) / 8;
+            if (dx * dx + dy * dy <= 1)
+                EXPECT_NE(at(x, y), clWhite) << x << "," << y;
+        }
 }
 
 TEST_F(CanvasTest, FocusRectangleInvertsAndTwiceRestores)
