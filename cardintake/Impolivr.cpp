@@ -23,6 +23,7 @@
 #include "platform/widgets/SpeedButton.h"
 #include "suite/Layouts.h"
 #include "suite/Numbering.h"
+#include "suite/Shortfall.h"
 #include "suite/Zuksyst.h"
 #include "ui_Impolivr.h"
 
@@ -522,7 +523,9 @@ void TImporter::OuvrirClick()
             p->source->close();
             suite::AFFMESSA(QStringLiteral("Importer des fiches"), QStringLiteral("Le format de fichier"),
                             p->failLine);
+            return;
         }
+        suite::tellShortfall(QStringLiteral("Importer des fiches"), *p->source);
     } else if (TxtPage* p = txtPage()) {
         if (fichierouvert) {
             fichiertxt.close();

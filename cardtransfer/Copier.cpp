@@ -20,6 +20,7 @@
 #include "platform/widgets/SpeedButton.h"
 #include "suite/Layouts.h"
 #include "suite/Numbering.h"
+#include "suite/Shortfall.h"
 #include "suite/Zuksyst.h"
 #include "ui_Copier.h"
 
@@ -409,7 +410,11 @@ void TCopylivres::openSide(Page& p, bool origin)
     } catch (...) {
         set->close();
         suite::AFFMESSA(QStringLiteral("Copier des fiches"), QStringLiteral("Le format de fichier"), p.echec);
+        return;
     }
+    // A destination opened for writing has been repaired by the opening.
+    if (origin)
+        suite::tellShortfall(QStringLiteral("Copier des fiches"), *p.origine);
 }
 
 void TCopylivres::Ouvrirorigineeleve() { openSide(pages[0], true); }

@@ -325,6 +325,13 @@ int Dataset::recordCount() const
     return int(m_visibleCount);
 }
 
+std::optional<CountShortfall> Dataset::countShortfall() const
+{
+    if (!isOpen() || m_file->announcedCount() <= m_file->recordCount())
+        return std::nullopt;
+    return CountShortfall{m_file->announcedCount(), m_file->recordCount()};
+}
+
 int Dataset::recordNumber() const
 {
     if (!isOpen() || m_pos < 0 || m_state == DatasetState::Insert)

@@ -30,6 +30,12 @@ class DbfFile;
 
 enum class DatasetState { Inactive, Browse, Edit, Insert };
 
+// Records that a file's header announced at opening and records the file held, when it held fewer.
+struct CountShortfall {
+    quint32 announced = 0;
+    quint32 present = 0;
+};
+
 class Dataset : public QObject {
     Q_OBJECT
 public:
@@ -55,6 +61,9 @@ public:
     bool eof() const { return m_eof; }
     bool isEmpty() const;
     int recordCount() const;     // visible cards
+    // Set when the open file's header announced more records than the file held: the dataset
+    // reads the records present.
+    std::optional<CountShortfall> countShortfall() const;
     int recordNumber() const;    // 1-based position of the current card in the order, 0 when none
     qint64 currentRow() const;   // 0-based row of the current card in the file, -1 when none
 

@@ -261,6 +261,7 @@ struct DbfFile::Private {
     int headerLength = 0;
     int recordLength = 0;
     quint32 headerCount = 0;
+    quint32 announced = 0; // headerCount at opening
     quint32 count = 0;
     QList<DbfColumn> columns;
     CodePage codePage = CodePage::byNumber(1252);
@@ -796,6 +797,7 @@ void DbfFile::open(const QString& path, OpenMode mode)
         d->readHeader(header, st.st_size);
         d->parseColumns(header, st.st_size);
         d->computeCount(st.st_size);
+        d->announced = d->headerCount;
         if (d->hasMemo && !d->memo.open(path, d->version))
             d->warnings << QStringLiteral("Fichier mémo du fichier '%1' absent : les mémos sont vides").arg(shown);
         if (mode == OpenMode::ReadOnly && d->writeRefusal.isEmpty())
@@ -890,6 +892,7 @@ int DbfFile::columnIndex(const QString& name) const
 }
 
 quint32 DbfFile::recordCount() const { return d->count; }
+quint32 DbfFile::announcedCount() const { return d->announced; }
 
 quint32 DbfFile::refreshCount()
 {

@@ -90,6 +90,8 @@ public:
 
     // Records present: the header's count, capped by the records the file really holds.
     quint32 recordCount() const;
+    // The header's count as read at opening; more than recordCount() in a damaged file.
+    quint32 announcedCount() const;
     // Re-reads the header (other processes may have appended) and drops buffered records.
     quint32 refreshCount();
 

@@ -576,6 +576,53 @@ INSTANTIATE_TEST_SUITE_P(
         OpenCase{3, "absent.dbf", {}, {}, "n'est pas LECTEUR"},
         OpenCase{3, "nimporte.dbf", {}, {{"X", 'C', 3}}, ""}));
 
+// NUMERO declared 255 wide in a file whose records are 271 bytes: read so, every text would shift.
+TEST_F(ImporterTest, BooksSourceWhoseColumnsDoNotFitItsRecordsIsRefused)
+{
+    writeTable(path("source.dbf"), livresColumns, {book(1, "UN"), book(2, "DEUX")});
+    testutil::declareWidth(path("source.dbf"), 0, 255);
+    start();
+    showPage(1);
+    open(path("source.dbf"));
+    EXPECT_EQ(takeBoxes(), QStringLiteral("Importer des fiches|Le format de fichier|n'est pas LIVRE"));
+    click("Importetous");
+    takeBoxes();
+    EXPECT_TRUE(cards(basePath("livres.dbf")).isEmpty());
+}
+
+class ShortSource : public ImporterTest, public ::testing::WithParamInterface<testutil::ShortHeader> {};
+
+// A source holding fewer cards than its header announces is told, then read on the cards present;
+// the base's table, opened for writing, is repaired without a word.
+TEST_P(ShortSource, IsToldAndImportsTheCardsPresent)
+{
+    const testutil::ShortHeader& c = GetParam();
+    writeTable(path("source.dbf"), livresColumns, {book(1, "UN"), book(2, "DEUX"), book(3, "TROIS")});
+    testutil::announceCount(path("source.dbf"), c.announced, c.kept);
+    writeTable(basePath("livres.dbf"), livresColumns, {book(7, "SEPT"), book(8, "HUIT"), book(9, "NEUF")});
+    testutil::announceCount(basePath("livres.dbf"), c.announced, c.kept);
+    start();
+    EXPECT_EQ(takeBoxes(), QString());
+    DbfFile repaired;
+    repaired.open(basePath("livres.dbf"), DbfFile::OpenMode::ReadOnly);
+    EXPECT_EQ(repaired.announcedCount(), quint32(c.present));
+    repaired.close();
+    showPage(1);
+    open(path("source.dbf"));
+    EXPECT_EQ(takeBoxes(), QStringLiteral("Importer des fiches|L'en-tête annonce %1 fiches|le fichier n'en contient que %2")
+                               .arg(c.announced)
+                               .arg(c.present));
+    click("Importetous");
+    EXPECT_EQ(takeBoxes(), QStringLiteral("IMPORTER DES LIVRES|FIN DE LA COPIE|%1 fiches copiées").arg(c.present));
+    QStringList numbers; // the cards present, then as many numbered after the last of them
+    for (int n = 7; n < 7 + 2 * c.present; ++n)
+        numbers << QString::number(n);
+    EXPECT_EQ(column(cards(basePath("livres.dbf")), 0), numbers);
+}
+
+INSTANTIATE_TEST_SUITE_P(Headers, ShortSource, ::testing::ValuesIn(testutil::kShortHeaders),
+                         [](const auto& info) { return "Announced" + std::to_string(info.param.announced); });
+
 TEST_F(ImporterTest, CancelledDialogKeepsTheSelection)
 {
     writeTable(path("source.dbf"), livresColumns, {book(1, "UN"), book(2, "DEUX")});

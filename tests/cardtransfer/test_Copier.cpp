@@ -21,6 +21,7 @@
 #include "suite/Layouts.h"
 #include "suite/Zuksyst.h"
 
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
@@ -430,6 +431,59 @@ INSTANTIATE_TEST_SUITE_P(
                  "n'est pas DOCUMENT"},
         OpenCase{"Missing", kPupils, false, CardTable::Eleves, {}, "-", "n'est pas ELEVE"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+class DamagedHeader : public CopierTest, public ::testing::WithParamInterface<bool> {};
+
+// NUMERO declared 255 wide in a file whose records are 271 bytes: read so, every text would shift.
+TEST_P(DamagedHeader, ColumnsThatDoNotFitTheRecordsAreRefused)
+{
+    const bool origin = GetParam();
+    const QString file = table("livres.dbf", CardTable::Livres, {book(1, "UN")});
+    testutil::declareWidth(file, 0, 255);
+    start();
+    showPage(1);
+    choose(origin, file);
+    EXPECT_EQ(takeBoxes(), QStringLiteral("Copier des fiches|Le format de fichier|n'est pas LIVRE"));
+    EXPECT_EQ(text(QLatin1String(kLabels[1][origin ? 0 : 1])), QStringLiteral("Aucune base chargée"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sides, DamagedHeader, ::testing::Values(true, false),
+                         [](const auto& info) { return info.param ? "Origin" : "Destination"; });
+
+class ShortFile : public CopierTest, public ::testing::WithParamInterface<testutil::ShortHeader> {};
+
+// Fewer cards than the header announces: an origin is told, then copied on the cards present; a
+// destination, opened for writing, is repaired without a word.
+TEST_P(ShortFile, OriginIsToldAndDestinationRepaired)
+{
+    const testutil::ShortHeader& c = GetParam();
+    const QString from = table("origine.dbf", CardTable::Livres, {book(1, "UN"), book(2, "DEUX"), book(3, "TROIS")});
+    testutil::announceCount(from, c.announced, c.kept);
+    const QString to = table("destination.dbf", CardTable::Livres, {book(7, "SEPT"), book(8, "HUIT"), book(9, "NEUF")});
+    testutil::announceCount(to, c.announced, c.kept);
+    start();
+    showPage(1);
+    openOrigin(from);
+    EXPECT_EQ(takeBoxes(), QStringLiteral("Copier des fiches|L'en-tête annonce %1 fiches|le fichier n'en contient que %2")
+                               .arg(c.announced)
+                               .arg(c.present));
+    openDestination(to);
+    EXPECT_EQ(takeBoxes(), QString());
+    click("btncopier");
+    EXPECT_EQ(takeBoxes(), QStringLiteral("ZUK11-UTILITAIRES-COPIER DES LIVRES|FIN DE LA COPIE|%1 fiches copiées").arg(c.present));
+    closeWindow();
+    QStringList numbers; // the cards present, then as many numbered after the last of them
+    for (int n = 7; n < 7 + 2 * c.present; ++n)
+        numbers << QString::number(n);
+    EXPECT_EQ(column(cards(to), 0), numbers);
+    zuk::DbfFile f;
+    f.open(to, zuk::DbfFile::OpenMode::ReadOnly);
+    EXPECT_EQ(f.announcedCount(), quint32(2 * c.present));
+    EXPECT_EQ(QFileInfo(to).size(), f.headerLength() + 2 * c.present * f.recordLength() + 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Headers, ShortFile, ::testing::ValuesIn(testutil::kShortHeaders),
+                         [](const auto& info) { return "Announced" + std::to_string(info.param.announced); });
 
 TEST_F(CopierTest, BooksDestinationInUseElsewhereIsRefused)
 {

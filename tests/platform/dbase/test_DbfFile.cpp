@@ -266,6 +266,7 @@ TEST(DbfBadFiles, CountLargerThanTheFileReadsWhatIsThere)
         f.open(path, Mode::Shared);
         const quint32 present = b == bytes ? 3 : 2;
         EXPECT_EQ(f.recordCount(), present);
+        EXPECT_EQ(f.announcedCount(), 9u);
         EXPECT_FALSE(f.warnings().isEmpty());
         EXPECT_THROW(f.text(present, 0), DatabaseError);
         // An append repairs the count and goes right after the records present.
