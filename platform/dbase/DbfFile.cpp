@@ -575,9 +575,7 @@ void DbfFile::Private::lockWrites()
     using clock = std::chrono::steady_clock;
     const auto deadline = clock::now() + std::chrono::milliseconds(lockTimeoutMs);
     auto pause = std::chrono::microseconds(100);
-    while (!ofdLock(fd, F_WRLCK, kWriteRange, 1)) {
-        if (errno != EAGAIN && errno != EACCES)
-            fail(QStringLiteral("Verrouillage impossible du fichier '%1' : %2").arg(name(), systemReason(errno)));
+    while (!tryLockWrites()) {
         if (clock::now() >= deadline)
             throw LockBusy(QStringLiteral("Le fichier '%1' est verrouillé par un autre programme ; réessayez plus tard").arg(name()));
         QThread::usleep(quint64(pause.count()));
