@@ -1,9 +1,11 @@
 // Import of 10,000 books through the import window (all the selection, repaints included) and of
-// a 10,000-line text file, each against the data layer's own append of the same cards.
+// a 10,000-line text file, each against the data layer's own append of the same cards into the
+// same kind of table: without, then with a production index on the destination.
 #include "cardintake/Impolivr.h"
 #include "platform/data/Field.h"
 #include "platform/data/Table.h"
 #include "platform/dbase/DbfFile.h"
+#include "platform/dbase/MdxKeeper.h"
 #include "platform/widgets/SpeedButton.h"
 #include "suite/Layouts.h"
 
@@ -18,20 +20,25 @@
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 
 namespace {
 
 using suite::CardTable;
-constexpr int cardCount = 10000;
+int cardCount = 10000; // the first argument changes it (a short run to profile)
 
 QString titleOf(int i) { return QStringLiteral("LIVRE NUMERO %1").arg(i); }
 
-void emptyTable(const QString& path, CardTable table)
+void emptyTable(const QString& path, CardTable table, bool indexed = false)
 {
     QFile::remove(path);
+    QFile::remove(zuk::productionIndexPath(path));
     suite::createTable(table, path);
+    if (indexed && !suite::tableIndexTags(table).isEmpty())
+        zuk::createProductionIndex(path, suite::tableIndexTags(table));
 }
 
 // Answers the next modal box: the file dialog with `file`, any other box by closing it. A dialog
@@ -77,9 +84,9 @@ double timed(const std::function<void()>& work)
 }
 
 // The data layer alone: append the same books to a fresh table.
-double bareAppend(const QString& path, bool fromText)
+double bareAppend(const QString& path, bool fromText, bool indexed)
 {
-    emptyTable(path, CardTable::Livres);
+    emptyTable(path, CardTable::Livres, indexed);
     zuk::Table table;
     table.setDeclaredFields(suite::declaredFields(suite::Program::Import, CardTable::Livres));
     table.setFileName(path);
@@ -114,6 +121,8 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    if (argc > 1)
+        cardCount = std::max(1, std::atoi(argv[1]));
     QTemporaryDir dir;
     qputenv("ZUK11_DIR", dir.path().toLocal8Bit());
     QDir::setCurrent(dir.path());
@@ -146,60 +155,70 @@ int main(int argc, char** argv)
             f.write(QStringLiteral("%1\t%2\tAUTEUR\tROM\r\n").arg(i).arg(titleOf(i)).toLatin1());
     }
 
-    const double bareBase = bareAppend(dir.filePath(QStringLiteral("bare1.dbf")), false);
-    const double bareText = bareAppend(dir.filePath(QStringLiteral("bare2.dbf")), true);
-
-    TImporter window;
-    window.show();
-    QApplication::processEvents();
-
-    window.findChild<QAbstractButton*>(QStringLiteral("onglet1"))->click();
-    answer(source);
-    click(window, "Ouvrir");
-    const double windowBase = timed([&] {
-        answer(QString()); // the end message
-        click(window, "Importetous");
-    });
-
-    // The text's books follow the 10,000 imported above in the same table.
-    window.findChild<QAbstractButton*>(QStringLiteral("onglet5"))->click();
-    answer(text);
-    click(window, "Ouvrir");
-    for (auto [edit, value] : {std::pair{"choixnumliv", "1"}, {"choixtitreliv", "2"}, {"choixauteurliv", "3"},
-                               {"choixgenreliv", "4"}})
-        window.findChild<QLineEdit*>(QLatin1String(edit))->setText(QLatin1String(value));
-    const double windowText = timed([&] {
-        answer(QString());
-        click(window, "Importetous");
-    });
-
-    // The same work routines without the repaints, to show what the painting costs.
-    window.findChild<QAbstractButton*>(QStringLiteral("onglet1"))->click();
-    answer(source);
-    click(window, "Ouvrir");
-    const double routineBase = timed([&] {
-        for (int i = 0; i < cardCount; ++i)
-            window.copierlivre();
-    });
-    window.findChild<QAbstractButton*>(QStringLiteral("onglet5"))->click();
-    answer(text);
-    click(window, "Ouvrir");
-    const double routineText = timed([&] {
-        for (int i = 0; i < cardCount; ++i) {
-            window.lirelignetxt(QStringLiteral("livtxt"));
-            window.copierlivtxt();
-        }
-    });
-
-    std::printf("%-44s %10s %10s %8s\n", "import of 10,000 books", "window s", "append s", "ratio");
-    const struct {
-        const char* what;
+    struct Row {
+        QString what;
         double window, bare;
-    } rows[] = {{"from another base, Importetous", windowBase, bareBase},
-                {"from another base, copierlivre alone", routineBase, bareBase},
-                {"from a text file, Importetous", windowText, bareText},
-                {"from a text file, lirelignetxt+copierlivtxt", routineText, bareText}};
-    for (const auto& r : rows)
-        std::printf("%-44s %10.3f %10.3f %8.2f\n", r.what, r.window, r.bare, r.window / r.bare);
+    };
+    QList<Row> rows;
+    for (const bool indexed : {false, true}) {
+        const QString kind = indexed ? QStringLiteral(", index") : QString();
+        emptyTable(base + suite::tableFileName(CardTable::Livres), CardTable::Livres, indexed);
+        // The fastest of three bare appends, each into a fresh table.
+        double bareBase = 1e30, bareText = 1e30;
+        for (int i = 0; i < 3; ++i) {
+            bareBase = std::min(bareBase, bareAppend(dir.filePath(QStringLiteral("bare1.dbf")), false, indexed));
+            bareText = std::min(bareText, bareAppend(dir.filePath(QStringLiteral("bare2.dbf")), true, indexed));
+        }
+
+        TImporter window;
+        window.show();
+        QApplication::processEvents();
+
+        window.findChild<QAbstractButton*>(QStringLiteral("onglet1"))->click();
+        answer(source);
+        click(window, "Ouvrir");
+        const double windowBase = timed([&] {
+            answer(QString()); // the end message
+            click(window, "Importetous");
+        });
+
+        // The text's books follow the 10,000 imported above in the same table.
+        window.findChild<QAbstractButton*>(QStringLiteral("onglet5"))->click();
+        answer(text);
+        click(window, "Ouvrir");
+        for (auto [edit, value] : {std::pair{"choixnumliv", "1"}, {"choixtitreliv", "2"}, {"choixauteurliv", "3"},
+                                   {"choixgenreliv", "4"}})
+            window.findChild<QLineEdit*>(QLatin1String(edit))->setText(QLatin1String(value));
+        const double windowText = timed([&] {
+            answer(QString());
+            click(window, "Importetous");
+        });
+
+        // The same work routines without the repaints, to show what the painting costs.
+        window.findChild<QAbstractButton*>(QStringLiteral("onglet1"))->click();
+        answer(source);
+        click(window, "Ouvrir");
+        const double routineBase = timed([&] {
+            for (int i = 0; i < cardCount; ++i)
+                window.copierlivre();
+        });
+        window.findChild<QAbstractButton*>(QStringLiteral("onglet5"))->click();
+        answer(text);
+        click(window, "Ouvrir");
+        const double routineText = timed([&] {
+            for (int i = 0; i < cardCount; ++i) {
+                window.lirelignetxt(QStringLiteral("livtxt"));
+                window.copierlivtxt();
+            }
+        });
+        rows << Row{QStringLiteral("from another base, Importetous") + kind, windowBase, bareBase}
+             << Row{QStringLiteral("from another base, copierlivre alone") + kind, routineBase, bareBase}
+             << Row{QStringLiteral("from a text file, Importetous") + kind, windowText, bareText}
+             << Row{QStringLiteral("from a text file, lirelignetxt+copierlivtxt") + kind, routineText, bareText};
+    }
+
+    std::printf("%-52s %10s %10s %8s\n", qPrintable(QStringLiteral("import of %1 books").arg(cardCount)), "window s", "append s", "ratio");
+    for (const Row& r : rows)
+        std::printf("%-52s %10.3f %10.3f %8.2f\n", qPrintable(r.what), r.window, r.bare, r.window / r.bare);
     return 0;
 }

@@ -1,9 +1,11 @@
 // Copy of 10,000 cards through the copy window (the whole run with its repaints, then the copy
-// routine alone), for books and for loans, against the data layer's own append of the same cards.
+// routine alone), for books and for loans, against the data layer's own append of the same cards
+// into the same kind of table; books also into a destination with a production index.
 #include "cardtransfer/Copier.h"
 #include "platform/data/Field.h"
 #include "platform/data/Table.h"
 #include "platform/dbase/DbfFile.h"
+#include "platform/dbase/MdxKeeper.h"
 #include "suite/Layouts.h"
 
 #include <QAbstractButton>
@@ -16,13 +18,15 @@
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 
 namespace {
 
 using suite::CardTable;
-constexpr int kCards = 10000;
+int kCards = 10000; // the first argument changes it (a short run to profile)
 
 // While it lives, answers every modal dialog: a file dialog with the file to open, a box with its
 // button. An answer given before the dialog's loop runs is given again until the dialog is gone.
@@ -58,10 +62,13 @@ double seconds(const std::function<void()>& work)
     return double(t.nsecsElapsed()) / 1e9;
 }
 
-QString fresh(const QString& path, CardTable kind, bool filled)
+QString fresh(const QString& path, CardTable kind, bool filled, bool indexed = false)
 {
     QFile::remove(path);
+    QFile::remove(zuk::productionIndexPath(path));
     zuk::DbfFile::create(path, suite::tableColumns(kind));
+    if (indexed)
+        zuk::createProductionIndex(path, suite::tableIndexTags(kind));
     if (!filled)
         return path;
     zuk::DbfFile f;
@@ -78,9 +85,9 @@ QString fresh(const QString& path, CardTable kind, bool filled)
 }
 
 // The data layer alone: every card of `origin` appended to a fresh table, field by field.
-double bareCopy(const QString& origin, const QString& path, CardTable kind)
+double bareCopy(const QString& origin, const QString& path, CardTable kind, bool indexed)
 {
-    fresh(path, kind, false);
+    fresh(path, kind, false, indexed);
     zuk::Table from, to;
     for (zuk::Table* t : {&from, &to})
         t->setDeclaredFields(suite::declaredFields(suite::Program::Copy, kind));
@@ -112,6 +119,8 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    if (argc > 1)
+        kCards = std::max(1, std::atoi(argv[1]));
     QTemporaryDir dir;
     qputenv("ZUK11_DIR", dir.path().toLocal8Bit());
 
@@ -124,15 +133,20 @@ int main(int argc, char** argv)
         const char* what;
         int page;
         CardTable kind;
+        bool indexed;
         void (TCopylivres::*routine)();
-    } kinds[] = {{"books, renumbered", 1, CardTable::Livres, &TCopylivres::copier1},
-                 {"loans", 3, CardTable::Lecteur, &TCopylivres::copierlecteur}};
+    } kinds[] = {{"books, renumbered", 1, CardTable::Livres, false, &TCopylivres::copier1},
+                 {"books, renumbered, index", 1, CardTable::Livres, true, &TCopylivres::copier1},
+                 {"loans", 3, CardTable::Lecteur, false, &TCopylivres::copierlecteur}};
     for (const auto& k : kinds) {
         const QString origin = fresh(dir.filePath(QStringLiteral("origine.dbf")), k.kind, true);
         const QString target = dir.filePath(QStringLiteral("destination.dbf"));
-        const double bare = bareCopy(origin, dir.filePath(QStringLiteral("bare.dbf")), k.kind);
+        // The fastest of three bare copies, each into a fresh table.
+        double bare = 1e30;
+        for (int i = 0; i < 3; ++i)
+            bare = std::min(bare, bareCopy(origin, dir.filePath(QStringLiteral("bare.dbf")), k.kind, k.indexed));
 
-        fresh(target, k.kind, false);
+        fresh(target, k.kind, false, k.indexed);
         Answerer answers;
         TCopylivres window;
         window.show();
@@ -153,8 +167,8 @@ int main(int argc, char** argv)
         rows << Row{k.what, run, routine, bare};
     }
 
-    std::printf("%-24s %10s %10s %10s %8s\n", "copy of 10,000 cards", "run s", "routine s", "append s", "ratio");
+    std::printf("%-26s %10s %10s %10s %8s\n", qPrintable(QStringLiteral("copy of %1 cards").arg(kCards)), "run s", "routine s", "append s", "ratio");
     for (const Row& r : rows)
-        std::printf("%-24s %10.3f %10.3f %10.3f %8.2f\n", r.what, r.window, r.routine, r.bare, r.window / r.bare);
+        std::printf("%-26s %10.3f %10.3f %10.3f %8.2f\n", r.what, r.window, r.routine, r.bare, r.window / r.bare);
     return 0;
 }
