@@ -599,7 +599,7 @@ void TImporter::ImportetousClick()
             return;
         p->source->first();
         nbfiches = 0;
-        zuk::RunRepaint shown(p->repainted);
+        zuk::RunRepaint shown(p->repainted, {p->source});
         runToDisk(p->dest, [&] {
             do {
                 (this->*p->copy)();

@@ -355,7 +355,7 @@ void TCopylivres::btncopierClick()
     p->origine->first();
     int nbfiches = 0;
     // The run takes no other input; the destination's half shows the cards as they arrive.
-    zuk::RunRepaint shown({p->moitieDestination});
+    zuk::RunRepaint shown({p->moitieDestination}, {p->origine});
     while (!p->origine->eof()) {
         (this->*p->copier)();
         ++nbfiches;

@@ -145,7 +145,27 @@ void Dataset::setState(DatasetState state)
     if (m_state == state)
         return;
     m_state = state;
-    emit stateChanged(state);
+    if (m_controlsOff == 0)
+        emit stateChanged(state);
+}
+
+void Dataset::notifyCurrent()
+{
+    if (m_controlsOff == 0)
+        emit currentChanged();
+}
+
+void Dataset::disableControls()
+{
+    ++m_controlsOff;
+}
+
+void Dataset::enableControls()
+{
+    if (m_controlsOff == 0 || --m_controlsOff > 0)
+        return;
+    emit stateChanged(m_state);
+    emit currentChanged();
 }
 
 // Positions ------------------------------------------------------------------------------------
@@ -220,7 +240,7 @@ void Dataset::afterMove(qint64 pos, bool bof, bool eof)
     if (moved)
         loadCard();
     if (moved || flags)
-        emit currentChanged();
+        notifyCurrent();
 }
 
 void Dataset::moveTo(qint64 pos)
@@ -366,7 +386,7 @@ void Dataset::append()
     m_modified = false;
     m_bof = m_eof = false;
     setState(DatasetState::Insert);
-    emit currentChanged();
+    notifyCurrent();
 }
 
 void Dataset::appendCard(const std::function<void()>& fill)
@@ -396,7 +416,7 @@ void Dataset::edit()
     loadCard();              // the card as it stands in the file now
     m_modified = false;
     setState(DatasetState::Edit);
-    emit currentChanged();
+    notifyCurrent();
 }
 
 void Dataset::post()
@@ -422,9 +442,12 @@ void Dataset::writeCard()
     m_modified = false;
     m_pos = pos;
     m_bof = m_eof = false;
-    loadCard();
+    if (appended)
+        m_card[0] = ' '; // what the file holds now, without reading it back
+    else
+        loadCard(); // the flag and memo pointers as they stand in the file
     setState(DatasetState::Browse);
-    emit currentChanged();
+    notifyCurrent();
 }
 
 qint64 Dataset::placePostedRow(quint32 row, bool appended)
@@ -450,7 +473,7 @@ void Dataset::cancel()
     m_modified = false;
     loadCard();
     setState(DatasetState::Browse);
-    emit currentChanged();
+    notifyCurrent();
 }
 
 void Dataset::deleteRow(quint32 row)
@@ -502,7 +525,7 @@ void Dataset::refresh()
         return;
     }
     loadCard();
-    emit currentChanged();
+    notifyCurrent();
 }
 
 // Fields ---------------------------------------------------------------------------------------
@@ -517,7 +540,7 @@ Field* Dataset::field(int index) const
 Field* Dataset::findField(const QString& name) const
 {
     for (const auto& f : m_fields)
-        if (f->name().compare(name, Qt::CaseInsensitive) == 0)
+        if (f->m_def.name.size() == name.size() && f->m_def.name.compare(name, Qt::CaseInsensitive) == 0)
             return f.get();
     return nullptr;
 }
@@ -562,7 +585,8 @@ void Dataset::writeValue(Field* field, const QVariant& value)
     }
     m_file->setField(m_card, field->m_column, value); // leaves the card unchanged when it throws
     m_modified = true;
-    emit fieldChanged(field);
+    if (m_controlsOff == 0)
+        emit fieldChanged(field);
 }
 
 } // namespace zuk

@@ -91,6 +91,14 @@ public:
     // (in its index order too), a selection keeps the rows it opened with.
     void refresh();
 
+    // While controls are disabled (calls nest), the data controls hear nothing of the dataset's
+    // moves, states and field values, so that a run of cards does not redraw them card after card;
+    // aboutToPost() still reaches them, and opening and closing are always told. The last
+    // enableControls() tells them the state and the whole current card.
+    void disableControls();
+    void enableControls();
+    bool controlsDisabled() const { return m_controlsOff > 0; }
+
     int fieldCount() const { return int(m_fields.size()); }
     Field* field(int index) const;                   // throws when out of range
     Field* fieldByName(const QString& name) const;   // case-insensitive; throws "Champ '%s' non trouvé"
@@ -137,6 +145,7 @@ private:
     void checkWritable() const;
     void writeCard();
     void setState(DatasetState state);
+    void notifyCurrent(); // currentChanged(), unless controls are disabled
     void loadCard();
     void afterMove(qint64 pos, bool bof, bool eof);
     qint64 firstPos() const;
@@ -163,6 +172,7 @@ private:
     QByteArray m_card;          // current record bytes: a copy, or the card being edited
     mutable qint64 m_countedRows = 0;   // rows scanned for the visible count (physical order)
     mutable qint64 m_visibleCount = 0;
+    int m_controlsOff = 0;
 };
 
 } // namespace zuk

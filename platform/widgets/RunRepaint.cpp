@@ -1,5 +1,7 @@
 #include "platform/widgets/RunRepaint.h"
 
+#include "platform/data/Dataset.h"
+
 #include <QElapsedTimer>
 
 namespace zuk {
@@ -23,20 +25,42 @@ RunRepaint::Clock& clock()
 
 } // namespace
 
-RunRepaint::RunRepaint(const QList<QWidget*>& widgets) : m_last(clock()())
+RunRepaint::RunRepaint(const QList<QWidget*>& widgets, const QList<Dataset*>& datasets) : m_last(clock()())
 {
     for (QWidget* w : widgets)
         m_widgets.append(w);
+    for (Dataset* d : datasets)
+        m_datasets.append(d);
+    hold(true);
+}
+
+RunRepaint::~RunRepaint()
+{
+    hold(false);
+}
+
+void RunRepaint::hold(bool held)
+{
+    if (held == m_held)
+        return;
+    m_held = held;
+    for (Dataset* d : m_datasets)
+        if (d)
+            held ? d->disableControls() : d->enableControls();
 }
 
 void RunRepaint::cardDone()
 {
-    if (clock()() - m_last >= kInterval)
-        repaint();
+    if (clock()() - m_last < kInterval)
+        return;
+    hold(false);
+    repaint();
+    hold(true);
 }
 
 void RunRepaint::finish()
 {
+    hold(false);
     repaint();
 }
 

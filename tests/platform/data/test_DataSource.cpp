@@ -63,6 +63,33 @@ TEST_F(Notifications, EachOperationTellsWhatChanged)
     }
 }
 
+// With controls disabled, a run of cards tells the controls nothing but aboutToPost; the last
+// enableControls() tells them the state and the card once.
+TEST_F(Notifications, DisabledControlsHearOnlyAboutToPostUntilEnabled)
+{
+    zuk::DataSource source(&m_table);
+    Log log;
+    log.follow(&source);
+    const std::pair<std::function<void()>, QStringList> steps[] = {
+        {[&] { m_table.open(); }, {"opened", "browse", "current"}},
+        {[&] { m_table.disableControls(); }, {}},
+        {[&] { m_table.disableControls(); }, {}},
+        {[&] { m_table.next(); }, {}},
+        {[&] { m_table.appendCard([&] { m_table.fieldByName("TITRE")->setAsString("TROIS"); }); }, {"aboutToPost"}},
+        {[&] { m_table.last(); m_table.deleteRecord(); }, {}},
+        {[&] { m_table.enableControls(); }, {}},  // still disabled once
+        {[&] { m_table.enableControls(); }, {"browse", "current"}},
+        {[&] { m_table.enableControls(); }, {}},  // more enables than disables change nothing
+        {[&] { m_table.next(); }, {"current"}},
+        {[&] { m_table.disableControls(); m_table.close(); }, {"inactive", "closed", "current"}}, // always told
+    };
+    for (const auto& [op, expected] : steps) {
+        op();
+        EXPECT_EQ(log.take(), expected);
+    }
+    EXPECT_TRUE(m_table.controlsDisabled());
+}
+
 // An editor holding typed text writes it when the card is posted, also by a move.
 TEST_F(Notifications, EditorsWriteTheirTextBeforePost)
 {
