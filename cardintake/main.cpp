@@ -3,10 +3,8 @@
 #include "controls/Balloon.h"
 #include "controls/Drawutil.h"
 #include "platform/app/Application.h"
+#include "platform/app/MainWindow.h"
 
-#include <QGuiApplication>
-#include <QScreen>
-#include <QStyle>
 
 int main(int argc, char** argv)
 {
@@ -15,10 +13,6 @@ int main(int argc, char** argv)
     InitBalloon();
     zuk::setApplicationTitle(QStringLiteral("Importer les livres"));
     auto* Importer = new TImporter;
-    Importer->resize(Importer->size().expandedTo(Importer->minimumSizeHint()));
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        Importer->setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, Importer->size(),
-                                                  screen->availableGeometry()));
-    Importer->show();
+    zuk::showMainWindow(Importer);
     return app.exec();
 }

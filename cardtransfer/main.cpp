@@ -3,6 +3,7 @@
 #include "controls/Balloon.h"
 #include "controls/Drawutil.h"
 #include "platform/app/Application.h"
+#include "platform/app/MainWindow.h"
 
 int main(int argc, char** argv)
 {
@@ -11,6 +12,6 @@ int main(int argc, char** argv)
     InitBalloon();
     zuk::setApplicationTitle(QStringLiteral("Copier un fichier"));
     auto* Copylivres = new TCopylivres;
-    Copylivres->show();
+    zuk::showMainWindow(Copylivres);
     return app.exec();
 }

@@ -24,3 +24,23 @@ function(zuk_test name)
     set_tests_properties(${name} PROPERTIES LABELS shared)
   endif()
 endfunction()
+
+# zuk_screen_tests(TARGET FILTER): runs the tests of TARGET that FILTER names once more on each of
+# a few offscreen screens (width x height in device pixels, Qt's scale factor), whose window frames
+# have margins as a window manager's would.
+function(zuk_screen_tests target filter)
+  foreach(screen IN ITEMS 1024x768x1 1024x768x2 1920x1080x2 1280x800x1.5)
+    string(REPLACE "x" ";" parts ${screen})
+    list(GET parts 0 width)
+    list(GET parts 1 height)
+    list(GET parts 2 scale)
+    set(name ${target}_screen_${screen})
+    set(config ${CMAKE_CURRENT_BINARY_DIR}/${name}.json)
+    file(WRITE ${config} "{\"windowFrameMargins\": true, \"screens\": [{\"name\": \"${screen}\", \"x\": 0, \"y\": 0, "
+      "\"width\": ${width}, \"height\": ${height}, \"logicalDpi\": 96, \"logicalBaseDpi\": 96, \"dpr\": 1}]}\n")
+    add_test(NAME ${name} COMMAND ${target} --gtest_filter=${filter})
+    set_tests_properties(${name} PROPERTIES
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen:configfile=${config};QT_SCALE_FACTOR=${scale};LC_ALL=C.UTF-8;ZUK_TEST_OUTPUT=${CMAKE_BINARY_DIR}/test-output"
+      TIMEOUT 600)
+  endforeach()
+endfunction()

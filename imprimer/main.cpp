@@ -3,10 +3,8 @@
 #include "controls/Drawutil.h"
 #include "imprimer/Imprime.h"
 #include "platform/app/Application.h"
+#include "platform/app/MainWindow.h"
 
-#include <QGuiApplication>
-#include <QScreen>
-#include <QStyle>
 
 int main(int argc, char** argv)
 {
@@ -15,10 +13,6 @@ int main(int argc, char** argv)
     InitBalloon();
     zuk::setApplicationTitle(QStringLiteral("ZUK11 - Impression"));
     auto* Fimprim = new TFimprim;
-    Fimprim->adjustSize();
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        Fimprim->setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, Fimprim->size(),
-                                                 screen->availableGeometry()));
-    Fimprim->show();
+    zuk::showMainWindow(Fimprim);
     return app.exec();
 }

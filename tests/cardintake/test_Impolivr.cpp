@@ -168,6 +168,12 @@ TEST_F(ImporterTest, StartsOnPupilsPageWithTablesAtTheirLastCard)
     EXPECT_EQ(clock->showMode(), zuk::Clock::scDigital);
 }
 
+// Run on several screens and scale factors (see CMakeLists.txt).
+TEST_F(ImporterTest, OpensInsideTheScreen)
+{
+    startOnScreen(QStringLiteral("SpeedButton1"));
+}
+
 TEST_F(ImporterTest, F1InTheNotebookOpensTheHelpAtItsContext)
 {
     testutil::writeFile(path("zuk11v22.hlp"), "aide");

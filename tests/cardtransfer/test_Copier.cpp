@@ -204,6 +204,12 @@ TEST_F(CopierTest, OpensOnThePupilsPageWithNothingLoaded)
     EXPECT_LE((window->geometry().center() - centre).manhattanLength(), 2);
 }
 
+// Run on several screens and scale factors (see CMakeLists.txt).
+TEST_F(CopierTest, OpensInsideTheScreen)
+{
+    startOnScreen(QStringLiteral("btnquitte"));
+}
+
 TEST_F(CopierTest, HintsBreakLinesWhereTheyAreWritten)
 {
     start();

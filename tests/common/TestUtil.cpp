@@ -11,6 +11,10 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QWindow>
 #include <QThread>
 #include <QTimer>
 #include <QWidget>
@@ -232,4 +236,34 @@ int testutil::titleBarWidth(const QString& title)
     QFont bold = QApplication::font();
     bold.setBold(true);
     return QFontMetrics(bold).horizontalAdvance(title) + 100;
+}
+
+void testutil::expectOnScreen(QWidget* window, const QSize& least, const QSize& designed, QWidget* quit)
+{
+    ASSERT_TRUE(window->isVisible());
+    const QRect area = window->screen()->availableGeometry();
+    const QRect frame = window->frameGeometry();
+    const QMargins margins = window->windowHandle()->frameMargins();
+    const QSize room = area.size().shrunkBy(margins);
+    const auto text = [](const QRect& r) {
+        return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).toStdString();
+    };
+    EXPECT_TRUE(area.contains(frame)) << "frame " << text(frame) << " in " << text(area);
+    EXPECT_LE(window->minimumWidth(), room.width());
+    EXPECT_LE(window->minimumHeight(), room.height());
+    EXPECT_TRUE(window->rect().contains(QRect(quit->mapTo(window, QPoint(0, 0)), quit->size())))
+        << "quit button at " << text(QRect(quit->mapTo(window, QPoint(0, 0)), quit->size()));
+    auto* scroll = window->findChild<QScrollArea*>(QString(), Qt::FindDirectChildrenOnly);
+    if (least.width() > room.width() || least.height() > room.height()) {
+        ASSERT_TRUE(scroll) << "content of " << least.width() << "x" << least.height() << " in "
+                            << room.width() << "x" << room.height();
+        EXPECT_EQ(window->size(), room);
+        const QWidget* content = scroll->widget();
+        EXPECT_EQ(content->size(), content->minimumSizeHint().expandedTo(scroll->viewport()->size()));
+        EXPECT_EQ(scroll->horizontalScrollBar()->maximum(), content->width() - scroll->viewport()->width());
+        EXPECT_EQ(scroll->verticalScrollBar()->maximum(), content->height() - scroll->viewport()->height());
+    } else {
+        EXPECT_FALSE(scroll);
+        EXPECT_EQ(window->size(), designed.expandedTo(least).boundedTo(room));
+    }
 }

@@ -8,6 +8,7 @@
 #include <memory>
 
 class QMessageBox;
+class QSize;
 class QWidget;
 
 namespace testutil {
@@ -42,6 +43,12 @@ QString boxText(QWidget* box);
 // The narrowest a window can be for a window manager's title bar to show `title` whole: the
 // title in a bold face of the application's font, and 100 pixels for the bar's icon and buttons.
 int titleBarWidth(const QString& title);
+
+// Checks a main window that zuk::showMainWindow opened, whose minimum size was `least` and whose
+// designed size `designed` before: its frame lies inside the screen's available area, its quit
+// button `quit` shows in it, and either it keeps its size (at least `least`, at most the room) or,
+// when `least` does not fit, it takes the whole area and its content scrolls at its minimum size.
+void expectOnScreen(QWidget* window, const QSize& least, const QSize& designed, QWidget* quit);
 
 // Closes a message box as a user would: "Oui" when it asks, "OK" otherwise.
 void closeBox(QMessageBox* box);

@@ -2,10 +2,12 @@
 // Fixture for a program's window driven as a user would: a scratch suite folder that ZUK11_DIR
 // names, the window, and its message boxes read and closed.
 #include "common/TestUtil.h"
+#include "platform/app/MainWindow.h"
 
 #include <QCoreApplication>
 #include <QMessageBox>
 #include <QPointer>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <functional>
@@ -34,6 +36,19 @@ protected:
         window = new Window;
         window->show();
         QCoreApplication::processEvents();
+    }
+
+    // Opens a window as its program does, on the test's screen, and checks where it lies.
+    void startOnScreen(const QString& quit)
+    {
+        answerBoxes();
+        window = new Window;
+        const QSize least = window->minimumSizeHint();
+        const QSize designed = window->size();
+        zuk::showMainWindow(window);
+        QCoreApplication::processEvents();
+        expectOnScreen(window, least, designed, child(quit));
+        window->grab().save(QStringLiteral("%1/%2-%3.png").arg(outputDir(), window->objectName(), window->screen()->name()));
     }
 
     // Reads and closes every message box from now on, as describeBox says it (boxText() when empty).

@@ -177,6 +177,12 @@ TEST_F(PrintWindowTest, StartsWithDefaultsWhenTheSettingsAreMissing)
 
 }
 
+// Run on several screens and scale factors (see CMakeLists.txt).
+TEST_F(PrintWindowTest, OpensInsideTheScreen)
+{
+    startOnScreen(QStringLiteral("Quitter"));
+}
+
 TEST_F(PrintWindowTest, ColourSchemeGoesToTextsBoxesPanelsAndLeds)
 {
     // text, background, boxes, grid

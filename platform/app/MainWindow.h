@@ -1,0 +1,16 @@
+#pragma once
+// How a program's main window opens on its screen.
+class QWidget;
+
+namespace zuk {
+
+// Shows `window` at its designed size (at least its minimum), centred in its screen's available
+// area with its frame and title bar inside that area. A window whose content cannot fit there
+// takes the whole area and its content scrolls.
+void showMainWindow(QWidget* window);
+
+// Moves the window's layout, with the widgets it holds, into a scroll area that fills the window.
+// The window's own painting shows through.
+void scrollContent(QWidget* window);
+
+} // namespace zuk
