@@ -8,10 +8,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <functional>
+#include <memory>
+#include <numeric>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -214,6 +217,60 @@ TEST(MdxKeeper, TwoWritersShareOneIndex) {
     a.close();
     b.close();
     expectEveryTagInOrder(dbf);
+}
+
+// Two processes append 10,000 cards each, one write per card, into a table with the six tags of
+// the large sample, while a third reads: no error anywhere, and every tag holds every card.
+TEST(MdxKeeper, TwoWriterProcessesAndAReader) {
+    QTemporaryDir dir;
+    const QString dbf = dir.filePath("livres.dbf");
+    const QString sample = testutil::sharedTestData("mdx-samples/large/livres.dbf");
+    {
+        DbfFile s;
+        s.open(sample, DbfFile::OpenMode::ReadOnly);
+        QList<ColumnDef> columns;
+        for (const DbfColumn& c : s.columns())
+            columns.append({c.name, c.type, c.length, c.decimals});
+        DbfFile::create(dbf, columns, s.languageDriver());
+    }
+    QList<MdxTagDef> tags;
+    for (const TagShape& t : tagShapes(sample))
+        tags.append({t.name, t.field, t.descending, t.unique});
+    ASSERT_EQ(tags.size(), 6);
+    createProductionIndex(dbf, tags);
+
+    const QString go = dir.filePath("go");
+    const QList<QStringList> runs = {{"append", dbf, "1", "10000", go}, {"append", dbf, "10001", "10000", go},
+                                     {"read", dbf, "20000", go}};
+    std::vector<std::unique_ptr<QProcess>> processes;
+    for (const QStringList& args : runs) {
+        processes.push_back(std::make_unique<QProcess>());
+        processes.back()->start(QStringLiteral(MDX_WORKER), args);
+        ASSERT_TRUE(processes.back()->waitForStarted(10000));
+    }
+    testutil::writeFile(go, "go");
+    for (size_t i = 0; i < processes.size(); ++i) {
+        QProcess& p = *processes[i];
+        if (!p.waitForFinished(90000)) { // the workers give up after a minute
+            p.kill();
+            p.waitForFinished();
+        }
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << qPrintable(runs[i].join(' '));
+        EXPECT_EQ(p.exitCode(), 0) << qPrintable(runs[i].join(' '));
+        EXPECT_EQ(QString::fromUtf8(p.readAllStandardError()), QString()) << qPrintable(runs[i].join(' '));
+    }
+
+    EXPECT_EQ(qFromLittleEndian<quint32>(testutil::readFile(dbf).constData() + 4), 20000u);
+    QList<quint32> all(20000);
+    std::iota(all.begin(), all.end(), 1u);
+    const QMap<QString, QList<quint32>> walked = walkTags(dbf);
+    ASSERT_EQ(walked.size(), 6);
+    for (const TagShape& tag : tagShapes(dbf)) {
+        QList<quint32> records = walked.value(tag.name);
+        EXPECT_EQ(records, expectedOrder(dbf, tag)) << qPrintable(tag.name);
+        std::sort(records.begin(), records.end());
+        EXPECT_EQ(records, all) << qPrintable(tag.name);
+    }
 }
 
 TEST(MdxKeeper, StaleIndexIsRebuiltOnOpeningForWriting) {
