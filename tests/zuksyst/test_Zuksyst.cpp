@@ -9,14 +9,18 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QWindow>
+#include <dlfcn.h>
 #include <memory>
 #include <gtest/gtest.h>
 
@@ -280,6 +284,59 @@ TEST_F(SuiteDir, LogoShowsWithoutTakingTheFocusClicksOrWaiting)
     // Activation itself is the window system's: the offscreen platform activates every window.
     EXPECT_TRUE(logo->testAttribute(Qt::WA_ShowWithoutActivating));
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    logo->close();
+}
+
+// On a real X server, a click on the logo, pressed by the server's test extension, reaches the
+// window beneath. Run under Xvfb (see CMakeLists.txt); skipped on other platforms.
+TEST_F(SuiteDir, ClickOnTheLogoReachesTheWindowBeneath)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        GTEST_SKIP() << "needs an X server";
+    void* x11 = dlopen("libX11.so.6", RTLD_NOW);
+    void* xtst = dlopen("libXtst.so.6", RTLD_NOW);
+    if (!x11 || !xtst)
+        GTEST_SKIP() << "needs libX11 and libXtst";
+    const auto openDisplay = reinterpret_cast<void* (*)(const char*)>(dlsym(x11, "XOpenDisplay"));
+    const auto closeDisplay = reinterpret_cast<int (*)(void*)>(dlsym(x11, "XCloseDisplay"));
+    const auto flush = reinterpret_cast<int (*)(void*)>(dlsym(x11, "XFlush"));
+    const auto motion = reinterpret_cast<int (*)(void*, int, int, int, unsigned long)>(dlsym(xtst, "XTestFakeMotionEvent"));
+    const auto button = reinterpret_cast<int (*)(void*, unsigned, int, unsigned long)>(dlsym(xtst, "XTestFakeButtonEvent"));
+    ASSERT_TRUE(openDisplay && closeDisplay && flush && motion && button);
+
+    // A window filled by an edit, under the logo.
+    QWidget window;
+    window.setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
+    auto* edit = new QLineEdit(&window);
+    edit->setGeometry(window.rect());
+    struct Presses : QObject {
+        int count = 0;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            count += e->type() == QEvent::MouseButtonPress;
+            return false;
+        }
+    } presses;
+    edit->installEventFilter(&presses);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    AFFILOGO();
+    QWidget* logo = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QStringLiteral("logoZuk") && w->isVisible())
+            logo = w;
+    ASSERT_TRUE(logo);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(logo));
+
+    void* display = openDisplay(nullptr);
+    ASSERT_TRUE(display);
+    const QPoint at = logo->geometry().center();
+    motion(display, -1, at.x(), at.y(), 0);
+    button(display, 1, 1, 0);
+    button(display, 1, 0, 0);
+    flush(display);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return presses.count > 0; }, 2000));
+    closeDisplay(display);
     logo->close();
 }
 
