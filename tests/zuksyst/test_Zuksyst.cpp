@@ -81,6 +81,16 @@ void click(QWidget* dialog, const char* name)
     button->click();
 }
 
+// Shows the suite's logo and returns its window.
+QWidget* showLogo()
+{
+    AFFILOGO();
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QStringLiteral("logoZuk") && w->isVisible())
+            return w;
+    return nullptr;
+}
+
 class SuiteDir : public ::testing::Test {
 protected:
     void SetUp() override { qputenv("ZUK11_DIR", dir.path().toLocal8Bit()); }
@@ -271,11 +281,7 @@ TEST_F(SuiteDir, MessageIsWideEnoughForItsTitle)
 
 TEST_F(SuiteDir, LogoShowsWithoutTakingTheFocusClicksOrWaiting)
 {
-    AFFILOGO();
-    QWidget* logo = nullptr;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->objectName() == QStringLiteral("logoZuk") && w->isVisible())
-            logo = w;
+    QWidget* logo = showLogo();
     ASSERT_TRUE(logo);
     EXPECT_TRUE(logo->windowFlags() & Qt::WindowDoesNotAcceptFocus);
     // Clicks go through it to the window beneath, on the window system's own window too.
@@ -320,11 +326,7 @@ TEST_F(SuiteDir, ClickOnTheLogoReachesTheWindowBeneath)
     edit->installEventFilter(&presses);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    AFFILOGO();
-    QWidget* logo = nullptr;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->objectName() == QStringLiteral("logoZuk") && w->isVisible())
-            logo = w;
+    QWidget* logo = showLogo();
     ASSERT_TRUE(logo);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(logo));
 
