@@ -394,6 +394,9 @@ void TImporter::applyColours()
     for (TLEDRadioButton* led : findChildren<TLEDRadioButton*>()) {
         led->SetUnlitColor(zuk::fromQColor(couleurboite));
         led->SetLitColor(zuk::fromQColor(couleurgrille));
+        // The frames the LEDs stand on paint nothing of their own: the LEDs take the background
+        // colour that the pages show, as the copy window's do.
+        led->SetColor(zuk::fromQColor(couleurfond));
     }
 }
 

@@ -24,6 +24,7 @@
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QStackedWidget>
@@ -229,6 +230,46 @@ TEST_F(ImporterTest, NotebookIsDrawnOverTheTiledPicture)
         QWidget* w = child(p.name);
         const QPoint inside = w->mapTo(window, QPoint(int(w->width() * p.x), int(w->height() * p.y)));
         EXPECT_EQ(QColor(shot.pixel(inside)), QColor(Qt::white)) << p.name; // couleur2 of the scheme
+    }
+}
+
+// Each LED stands on the colour of the page around it, as the window shows it before its first
+// activation (the picture tiled under the pages) and after (the pages in the background colour):
+// the corners of its square, outside the round LED, show that colour and no other grey.
+TEST_F(ImporterTest, LedsStandOnTheBackgroundColour)
+{
+    QImage picture(8, 8, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    ASSERT_TRUE(picture.save(path("Fond.bmp")));
+    // Laid out but not yet shown, so not activated either.
+    answerBoxes();
+    window = new TImporter;
+    window->resize(window->sizeHint());
+    window->layout()->activate();
+    const QColor background(Qt::white); // couleur2 of the scheme
+    for (const bool activated : {false, true}) {
+        if (activated) {
+            window->show();
+            window->activateWindow();
+            QCoreApplication::processEvents();
+        }
+        for (int index = 0; index < 4; ++index) {
+            showPage(index);
+            const QImage shot = window->grab().toImage();
+            if (activated)
+                shot.save(testutil::outputDir() + QStringLiteral("/cardintake-page%1.png").arg(index));
+            int seen = 0;
+            for (TLEDRadioButton* led : child(QStringLiteral("Notebook"))->findChildren<TLEDRadioButton*>()) {
+                if (!led->isVisibleTo(window))
+                    continue;
+                ++seen;
+                for (const QPoint corner : {QPoint(0, 0), QPoint(16, 0), QPoint(0, 16), QPoint(16, 16)})
+                    EXPECT_EQ(shot.pixelColor(led->mapTo(window, corner)).name(), background.name())
+                        << led->objectName().toStdString() << " " << corner.x() << "," << corner.y() << " "
+                        << activated;
+            }
+            EXPECT_GE(seen, 3) << index;
+        }
     }
 }
 
