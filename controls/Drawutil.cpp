@@ -3,6 +3,7 @@
 #include "platform/system/ExitProcs.h"
 #include "platform/system/Registry.h"
 
+#include <QFontMetrics>
 #include <cstdlib>
 #include <cstring>
 
@@ -41,8 +42,15 @@ QFont fontFromRecord(const zuk::LogFont16& rec)
     const QByteArray face(rec.faceName, int(strnlen(rec.faceName, sizeof rec.faceName)));
     if (!face.isEmpty())
         font.setFamily(QString::fromLatin1(face));
-    if (rec.height != 0)
-        font.setPixelSize(std::abs(rec.height));
+    if (rec.height < 0) {
+        font.setPixelSize(-rec.height);
+    } else if (rec.height > 0) {
+        // The largest font whose cell (ascent and descent) fits the height.
+        int size = rec.height;
+        font.setPixelSize(size);
+        while (size > 1 && QFontMetrics(font).height() > rec.height)
+            font.setPixelSize(--size);
+    }
     if (rec.weight > 0)
         font.setWeight(QFont::Weight(qBound(1, int(rec.weight), 1000)));
     font.setItalic(rec.italic != 0);

@@ -4,6 +4,7 @@
 #include "platform/system/Registry.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QPalette>
 #include <cstring>
 #include <gtest/gtest.h>
@@ -87,11 +88,37 @@ TEST_F(HintLook, StatusFontHeightScalesToTheCanvas)
     TColor background = 1;
     TColor text = 1;
     GetSystemHintLook(font, 96, background, text);
-    EXPECT_EQ(font.pixelSize(), 14);
     EXPECT_EQ(font.family(), "DejaVu Sans");
     EXPECT_TRUE(font.bold());
     EXPECT_EQ(background, zuk::sysColor(zuk::ColorInfoBk));
     EXPECT_EQ(text, zuk::sysColor(zuk::ColorInfoText));
+}
+
+// The scaled height: positive, the height of the character cell (ascent and descent); negative,
+// the height of the characters alone, which is the font's pixel size.
+TEST_F(HintLook, ScaledHeightIsACellOrACharacterHeight)
+{
+    const struct {
+        int16_t stored, pixelsPerInch, cell, pixelSize;
+    } cases[] = {
+        {-11, 96, 14, 0}, {-9, 96, 12, 0}, {-8, 120, 13, 0}, {9, 96, 0, 12}, {12, 72, 0, 12},
+    };
+    for (const auto& c : cases) {
+        storeStatusFont(c.stored, "DejaVu Sans");
+        QFont font("Unchanged", 20);
+        TColor background = 1;
+        TColor text = 1;
+        GetSystemHintLook(font, c.pixelsPerInch, background, text);
+        if (c.cell > 0) {
+            // The largest font whose cell fits the height.
+            EXPECT_LE(QFontMetrics(font).height(), c.cell) << c.stored << " " << c.pixelsPerInch;
+            QFont larger = font;
+            larger.setPixelSize(font.pixelSize() + 1);
+            EXPECT_GT(QFontMetrics(larger).height(), c.cell) << c.stored << " " << c.pixelsPerInch;
+        } else {
+            EXPECT_EQ(font.pixelSize(), c.pixelSize) << c.stored << " " << c.pixelsPerInch;
+        }
+    }
 }
 
 TEST_F(HintLook, FontKeptWhenNothingCanBeRead)
