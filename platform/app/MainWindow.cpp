@@ -1,69 +1,23 @@
 #include "platform/app/MainWindow.h"
 
-#include <QApplication>
 #include <QLayout>
 #include <QScreen>
 #include <QScrollArea>
 #include <QStyle>
 #include <QVBoxLayout>
 #include <QWindow>
+#include <algorithm>
 
 namespace zuk {
 
 namespace {
 
-// The frame that the window system draws around the window: what it reports, or, before a
-// window manager has told it, room for a title bar and a border.
-QMargins frameOf(QWidget* window)
-{
-    QMargins m = window->windowHandle() ? window->windowHandle()->frameMargins() : QMargins();
-    const int border = 4;
-    const int title = window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window) + border;
-    if (m.isNull())
-        m = QMargins(border, title, border, border);
-    return m;
-}
-
-// The frame's place: its size, centred in `area` and never above or left of it.
-QPoint centred(const QSize& frame, const QRect& area)
-{
-    return {area.left() + std::max(0, (area.width() - frame.width()) / 2),
-            area.top() + std::max(0, (area.height() - frame.height()) / 2)};
-}
-
-// Once the window manager has told the real frame, brings a frame that it pushed out of the
-// area back inside, once.
-class FrameCheck : public QObject {
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        auto* window = static_cast<QWidget*>(watched);
-        if ((event->type() == QEvent::Move || event->type() == QEvent::Resize) && window->windowHandle()
-            && !window->windowHandle()->frameMargins().isNull()) {
-            deleteLater();
-            window->removeEventFilter(this);
-            const QScreen* screen = window->screen();
-            const QRect area = screen ? screen->availableGeometry() : QRect();
-            const QRect frame = window->frameGeometry();
-            if (screen && !area.contains(frame)) {
-                const QMargins m = window->windowHandle()->frameMargins();
-                window->resize(window->size().boundedTo(area.size().shrunkBy(m)));
-                window->move(centred(window->frameGeometry().size(), area));
-            }
-        }
-        return false;
-    }
-};
-
-} // namespace
-
+// Moves the window's layout, with the widgets it holds, into a scroll area that fills the window.
+// The window's own painting (colour, background picture) shows through.
 void scrollContent(QWidget* window)
 {
     QLayout* layout = window->layout();
-    if (!layout)
+    if (!layout || window->findChild<QScrollArea*>(QString(), Qt::FindDirectChildrenOnly))
         return;
     auto* content = new QWidget;
     content->setObjectName(QStringLiteral("contenu"));
@@ -80,27 +34,62 @@ void scrollContent(QWidget* window)
     outer->addWidget(area);
 }
 
-void showMainWindow(QWidget* window)
+// Sizes the window to `size` within the room that `area` leaves inside a frame of `frame`, its
+// content scrolling when even its minimum does not fit, and centres the frame in `area`.
+void fit(QWidget* window, QSize size, const QRect& area, const QMargins& frame)
 {
-    window->ensurePolished();
-    window->winId();
-    const QScreen* screen = window->screen();
-    if (!screen) {
-        window->show();
-        return;
-    }
-    const QRect area = screen->availableGeometry();
-    const QMargins frame = frameOf(window);
     const QSize room = area.size().shrunkBy(frame);
     const QSize least = window->minimumSizeHint();
-    QSize size = window->size().expandedTo(least);
     if (least.width() > room.width() || least.height() > room.height()) {
         scrollContent(window);
         size = room;
     }
-    window->resize(size.boundedTo(room));
-    window->move(centred(window->size().grownBy(frame), area));
-    window->installEventFilter(new FrameCheck(window));
+    window->resize(size.expandedTo(window->minimumSizeHint()).boundedTo(room));
+    const QSize outer = window->size().grownBy(frame);
+    window->move(area.left() + std::max(0, (area.width() - outer.width()) / 2),
+                 area.top() + std::max(0, (area.height() - outer.height()) / 2));
+}
+
+// Once the window system has told the real frame, brings a window whose frame it found outside
+// the area back inside, once.
+class FrameCheck : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* window = static_cast<QWidget*>(watched);
+        if (event->type() != QEvent::Move && event->type() != QEvent::Resize)
+            return false;
+        const QMargins frame = window->windowHandle() ? window->windowHandle()->frameMargins() : QMargins();
+        if (frame.isNull())
+            return false;
+        window->removeEventFilter(this);
+        deleteLater();
+        if (const QScreen* screen = window->screen(); screen && !screen->availableGeometry().contains(window->frameGeometry()))
+            fit(window, window->size(), screen->availableGeometry(), frame);
+        return false;
+    }
+};
+
+} // namespace
+
+void showMainWindow(QWidget* window)
+{
+    window->ensurePolished();
+    window->winId();
+    if (const QScreen* screen = window->screen()) {
+        // Until a window manager has framed the window, room for a title bar and a border.
+        QMargins frame = window->windowHandle()->frameMargins();
+        if (frame.isNull()) {
+            const int border = 4;
+            frame = QMargins(border, window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window) + border,
+                             border, border);
+        }
+        fit(window, window->size(), screen->availableGeometry(), frame);
+        window->installEventFilter(new FrameCheck(window));
+    }
     window->show();
 }
 

@@ -9,8 +9,4 @@ namespace zuk {
 // takes the whole area and its content scrolls.
 void showMainWindow(QWidget* window);
 
-// Moves the window's layout, with the widgets it holds, into a scroll area that fills the window.
-// The window's own painting shows through.
-void scrollContent(QWidget* window);
-
 } // namespace zuk
