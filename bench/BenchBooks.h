@@ -1,11 +1,14 @@
 // Generated books files shared by the benchmarks: the card layout, French card contents drawn
-// from small word lists, the file generator, best-of-N timing and the 1 MiB read floor.
+// from small word lists, the file generator, best-of-N timing and the 1 MiB read floor; and the
+// window benches' hold on a window's data controls.
 #pragma once
 
+#include "platform/data/Dataset.h"
 #include "platform/dbase/DbfFile.h"
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QWidget>
 
 #include <algorithm>
 #include <functional>
@@ -95,5 +98,23 @@ inline qint64 readFloor(const QString& path)
     ::close(fd);
     return sum;
 }
+
+// Keeps the data controls of every dataset of a window still while it lives.
+class HeldControls {
+public:
+    explicit HeldControls(QWidget& window) : m_sets(window.findChildren<zuk::Dataset*>())
+    {
+        for (zuk::Dataset* d : m_sets)
+            d->disableControls();
+    }
+    ~HeldControls()
+    {
+        for (zuk::Dataset* d : m_sets)
+            d->enableControls();
+    }
+
+private:
+    QList<zuk::Dataset*> m_sets;
+};
 
 } // namespace bench

@@ -1,6 +1,7 @@
 // Import of 10,000 books through the import window (all the selection, repaints included) and of
 // a 10,000-line text file, each against the data layer's own append of the same cards into the
 // same kind of table: without, then with a production index on the destination.
+#include "BenchBooks.h"
 #include "cardintake/Impolivr.h"
 #include "platform/data/Field.h"
 #include "platform/data/Table.h"
@@ -194,11 +195,13 @@ int main(int argc, char** argv)
             click(window, "Importetous");
         });
 
-        // The same work routines without the repaints, to show what the painting costs.
+        // The same work routines with the data controls held and nothing repainted, to show what
+        // showing the cards costs.
         window.findChild<QAbstractButton*>(QStringLiteral("onglet1"))->click();
         answer(source);
         click(window, "Ouvrir");
         const double routineBase = timed([&] {
+            const bench::HeldControls held(window);
             for (int i = 0; i < cardCount; ++i)
                 window.copierlivre();
         });
@@ -206,19 +209,20 @@ int main(int argc, char** argv)
         answer(text);
         click(window, "Ouvrir");
         const double routineText = timed([&] {
+            const bench::HeldControls held(window);
             for (int i = 0; i < cardCount; ++i) {
                 window.lirelignetxt(QStringLiteral("livtxt"));
                 window.copierlivtxt();
             }
         });
         rows << Row{QStringLiteral("from another base, Importetous") + kind, windowBase, bareBase}
-             << Row{QStringLiteral("from another base, copierlivre alone") + kind, routineBase, bareBase}
+             << Row{QStringLiteral("from another base, copierlivre alone, held") + kind, routineBase, bareBase}
              << Row{QStringLiteral("from a text file, Importetous") + kind, windowText, bareText}
-             << Row{QStringLiteral("from a text file, lirelignetxt+copierlivtxt") + kind, routineText, bareText};
+             << Row{QStringLiteral("from a text file, lirelignetxt+copierlivtxt, held") + kind, routineText, bareText};
     }
 
-    std::printf("%-52s %10s %10s %8s\n", qPrintable(QStringLiteral("import of %1 books").arg(cardCount)), "window s", "append s", "ratio");
+    std::printf("%-58s %10s %10s %8s\n", qPrintable(QStringLiteral("import of %1 books").arg(cardCount)), "window s", "append s", "ratio");
     for (const Row& r : rows)
-        std::printf("%-52s %10.3f %10.3f %8.2f\n", qPrintable(r.what), r.window, r.bare, r.window / r.bare);
+        std::printf("%-58s %10.3f %10.3f %8.2f\n", qPrintable(r.what), r.window, r.bare, r.window / r.bare);
     return 0;
 }

@@ -1,6 +1,7 @@
 // Copy of 10,000 cards through the copy window (the whole run with its repaints, then the copy
 // routine alone), for books and for loans, against the data layer's own append of the same cards
 // into the same kind of table; books also into a destination with a production index.
+#include "BenchBooks.h"
 #include "cardtransfer/Copier.h"
 #include "platform/data/Field.h"
 #include "platform/data/Table.h"
@@ -157,10 +158,12 @@ int main(int argc, char** argv)
         answers.file = target;
         click(window, QStringLiteral("Btnouvrirdestination"));
         const double run = seconds([&] { click(window, QStringLiteral("btncopier")); });
-        // The routine alone on the origin's first card, after the cards copied above.
+        // The routine alone on the origin's first card, after the cards copied above, with the
+        // data controls held and nothing repainted.
         answers.file = origin;
         click(window, QStringLiteral("btnouvrirorigine"));
         const double routine = seconds([&] {
+            const bench::HeldControls held(window);
             for (int i = 0; i < kCards; ++i)
                 (window.*k.routine)();
         });
