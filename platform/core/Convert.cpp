@@ -92,6 +92,10 @@ QString floatToStr(double value)
         return QStringLiteral("NAN");
     if (std::isinf(value))
         return value > 0 ? QStringLiteral("INF") : QStringLiteral("-INF");
+    // A whole number of at most 15 digits shows its digits alone: the integer form gives them
+    // without the slower general conversion.
+    if (value == std::trunc(value) && std::abs(value) < 1e15)
+        return QString::number(qint64(value));
     QString s = QString::number(value, 'g', 15);
     // QString::number gives "1e+20"; the platform's general form writes "1E+20".
     s.replace(u'e', u'E');

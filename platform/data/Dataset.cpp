@@ -540,7 +540,8 @@ Field* Dataset::field(int index) const
 Field* Dataset::findField(const QString& name) const
 {
     for (const auto& f : m_fields)
-        if (f->m_def.name.size() == name.size() && f->m_def.name.compare(name, Qt::CaseInsensitive) == 0)
+        if (f->m_def.name.size() == name.size()
+            && (f->m_def.name == name || f->m_def.name.compare(name, Qt::CaseInsensitive) == 0))
             return f.get();
     return nullptr;
 }

@@ -71,8 +71,10 @@ void DBEdit::followEditing()
 
 void DBEdit::writeField()
 {
+    if (!m_modified)
+        return;
     Field* f = field();
-    if (!m_modified || !f || !m_link.isEditing())
+    if (!f || !m_link.isEditing())
         return;
     f->setAsString(text());
     m_modified = false;

@@ -37,6 +37,11 @@ TEST(Convert, FloatAndDateForms)
     EXPECT_EQ(floatToStr(12.5), QStringLiteral("12,5"));
     EXPECT_EQ(floatToStr(-0.25), QStringLiteral("-0,25"));
     EXPECT_EQ(floatToStr(1234567890.0), QStringLiteral("1234567890"));
+    EXPECT_EQ(floatToStr(-42.0), QStringLiteral("-42"));
+    EXPECT_EQ(floatToStr(-0.0), QStringLiteral("0"));
+    EXPECT_EQ(floatToStr(999999999999999.0), QStringLiteral("999999999999999"));
+    EXPECT_EQ(floatToStr(1e15), QStringLiteral("1E+15"));
+    EXPECT_EQ(floatToStr(-1e15), QStringLiteral("-1E+15"));
     EXPECT_DOUBLE_EQ(strToFloat(QStringLiteral("12,5")), 12.5);
     EXPECT_DOUBLE_EQ(strToFloat(QStringLiteral(" 3 ")), 3.0);
     EXPECT_THROW(strToFloat(QStringLiteral("abc")), ConvertError);
