@@ -251,7 +251,9 @@ TImporter::TImporter(QWidget* parent)
     for (const TxtPage& p : txtPages)
         for (int k = 1; k <= 20; ++k) {
             const QString name = p.prefix + QString::number(k);
-            fieldLabels.insert(name.toLower(), findChild<QLabel*>(name));
+            QLabel* label = findChild<QLabel*>(name);
+            fieldLabels.insert(name.toLower(), label);
+            lineLabels[p.prefix.toLower()].append(label);
         }
 
     connectHandlers();
@@ -787,19 +789,25 @@ void TImporter::copierdoctxt()
 
 void TImporter::lirelignetxt(const QString& prefix)
 {
-    QList<QLabel*> labels;
-    for (int k = 1; k <= 20; ++k) {
-        QLabel* l = fieldLabels.value((prefix + QString::number(k)).toLower());
-        l->clear();
-        labels.append(l);
+    const QList<QLabel*> labels = lineLabels.value(prefix.toLower());
+    try {
+        lignetxt = fichiertxt.readLine();
+    } catch (...) {
+        for (QLabel* l : labels)
+            l->clear();
+        throw;
     }
-    lignetxt = fichiertxt.readLine();
     for (TxtPage& p : txtPages)
         if (p.prefix.compare(prefix, Qt::CaseInsensitive) == 0)
             p.lineShown = true;
+    // Each label takes its field at once, or is emptied: a label whose text stays is not touched.
     const QStringList fields = lignetxt.split(QLatin1Char('\t'));
-    for (int k = 0; k < fields.size() && k < 20; ++k) {
-        labels[k]->setText(fields[k]);
-        labels[k]->show();
+    for (int k = 0; k < labels.size(); ++k) {
+        if (k < fields.size()) {
+            labels[k]->setText(fields[k]);
+            labels[k]->show();
+        } else {
+            labels[k]->clear();
+        }
     }
 }

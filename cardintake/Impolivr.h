@@ -133,4 +133,5 @@ private:
     std::vector<DbPage> dbPages;
     std::vector<TxtPage> txtPages;
     QHash<QString, QLabel*> fieldLabels; // lower-case name → field label of a text page
+    QHash<QString, QList<QLabel*>> lineLabels; // lower-case prefix → the page's 20 field labels
 };
