@@ -670,6 +670,26 @@ TEST_P(ShortSource, IsToldAndImportsTheCardsPresent)
 INSTANTIATE_TEST_SUITE_P(Headers, ShortSource, ::testing::ValuesIn(testutil::kShortHeaders),
                          [](const auto& info) { return "Announced" + std::to_string(info.param.announced); });
 
+// A second run on a page starts afresh: a new opening drops the criterion, the run starts at the
+// first card whatever card is shown, and counts its own cards only.
+TEST_F(ImporterTest, EachRunStartsAtTheFirstCardAndCountsItsOwn)
+{
+    writeTable(path("source.dbf"), livresColumns, {book(1, "UN"), book(2, "DEUX"), book(3, "TROIS")});
+    start();
+    showPage(1);
+    open(path("source.dbf"));
+    light("Checktitre");
+    type("Pourselection", "DEUX");
+    click("Selection");
+    click("Importetous");
+    EXPECT_EQ(takeBoxes(), QStringLiteral("IMPORTER DES LIVRES|FIN DE LA COPIE|1 fiches copiées"));
+    open(path("source.dbf"));
+    child<zuk::DBNavigator>("navimport")->btnClick(zuk::NavButton::Next);
+    click("Importetous");
+    EXPECT_EQ(takeBoxes(), QStringLiteral("IMPORTER DES LIVRES|FIN DE LA COPIE|3 fiches copiées"));
+    EXPECT_EQ(column(cards(basePath("livres.dbf")), 1), (QStringList{"DEUX", "UN", "DEUX", "TROIS"}));
+}
+
 TEST_F(ImporterTest, CancelledDialogKeepsTheSelection)
 {
     writeTable(path("source.dbf"), livresColumns, {book(1, "UN"), book(2, "DEUX")});
