@@ -288,12 +288,15 @@ void TLEDRadioButton::DrawLED(zuk::Canvas& canvas, TColor ledColor)
     zuk::Rect t{18, 0, w, 0};
     canvas.drawText(Caption(), t, zuk::TextCalcRect | zuk::TextWordBreak);
     t.offset(0, h / 2 - t.height() / 2);
+    // Drawn wrapped at the width it was measured at: a word wider than the caption area widens
+    // the measured block, and wrapping at that width would give other lines.
+    zuk::Rect block{t.left, t.top, w, t.bottom};
     if (hasFocus())
         canvas.drawFocusRect({t.left - 1, t.top, t.right + 1, t.bottom + 1});
     canvas.brushStyle = zuk::BrushStyle::Clear;
     if (!isEnabled() && !FIgnoreEnabled)
         canvas.fontColor = ShadeColor(canvas.fontColor, 50);
-    canvas.drawText(Caption(), t, zuk::TextWordBreak);
+    canvas.drawText(Caption(), block, zuk::TextWordBreak);
     canvas.brushStyle = zuk::BrushStyle::Solid;
 
     const TColor light = ShadeColor(ledColor, 50);

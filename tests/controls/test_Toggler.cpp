@@ -6,6 +6,7 @@
 #include "ui_LedForm.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -401,6 +402,43 @@ TEST_F(TogglerTest, DisabledCaptionIsShadedUnlessIgnoreEnabled)
         other->setEnabled(c.enabled);
         other->SetIgnoreEnabled(c.ignore);
         EXPECT_EQ(captionColours(other->grab().toImage()), QSet<TColor>{c.colour}) << c.enabled << c.ignore;
+    }
+}
+
+// A wrapped caption stays centred on the LED's middle row, also when one of its words is wider
+// than the caption area: the rows of ink leave as much room above as below.
+TEST_F(TogglerTest, WrappedCaptionIsCentred)
+{
+    QFont font = other->font();
+    font.setPointSize(9);
+    font.setStyleStrategy(QFont::NoAntialias);
+    other->setFont(font);
+    const int line = QFontMetrics(font).lineSpacing();
+    const struct {
+        int width;
+        const char* caption;
+    } cases[] = {
+        {113, "Une légende qui passe à la ligne"},
+        {60, "Une légende qui passe à la ligne"},
+        {45, "Extraordinairement long"},
+        {90, "Un mot extraordinairement long au milieu"},
+    };
+    for (const auto& c : cases) {
+        other->resize(c.width, 12 * line);
+        other->SetCaption(QString::fromUtf8(c.caption));
+        const QImage image = other->grab().toImage();
+        int first = -1, last = -1;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 18; x < image.width(); ++x)
+                if (pixel(image, x, y) != clWhite) {
+                    if (first < 0)
+                        first = y;
+                    last = y;
+                    break;
+                }
+        ASSERT_GE(first, 0) << c.caption;
+        EXPECT_GT(last - first, line) << c.caption; // wrapped
+        EXPECT_LT(std::abs(first - (image.height() - 1 - last)), line / 2) << c.caption << " " << first << ".." << last;
     }
 }
 
