@@ -20,6 +20,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <thread>
 #include <ctime>
 
 #include <fcntl.h>
@@ -42,9 +43,11 @@ constexpr qsizetype kSmallBlock = 16 << 10;
 
 // Lock ranges, far past any data so that they never block reads. Every opener holds a read
 // lock on the open marker; an exclusive opener holds a write lock on it. Writers take the
-// write range while they append or rewrite a record.
+// write range while they append or rewrite a record, and hold a read lock on the wait marker
+// while they wait for it.
 constexpr off_t kOpenMarker = 0x7FFFFFF0;
 constexpr off_t kWriteRange = 0x7FFFFFF1;
+constexpr off_t kWaitMarker = 0x7FFFFFF2;
 
 quint16 u16(const char* p) { return qFromLittleEndian<quint16>(p); }
 quint32 u32(const char* p) { return qFromLittleEndian<quint32>(p); }
@@ -306,6 +309,8 @@ struct DbfFile::Private {
     void checkWritable() const;
     void lockWrites();
     bool tryLockWrites();
+    bool othersWait() const;
+    void waitForWrites(bool giveWay);
     void repairTail();
     void unlockWrites();
     void writeCount(quint32 newCount);
@@ -572,15 +577,11 @@ void DbfFile::Private::lockWrites()
 {
     if (batchDepth > 0)
         return;
-    using clock = std::chrono::steady_clock;
-    const auto deadline = clock::now() + std::chrono::milliseconds(lockTimeoutMs);
-    auto pause = std::chrono::microseconds(100);
-    while (!tryLockWrites()) {
-        if (clock::now() >= deadline)
-            throw LockBusy(QStringLiteral("Le fichier '%1' est verrouillé par un autre programme ; réessayez plus tard").arg(name()));
-        QThread::usleep(quint64(pause.count()));
-        pause = std::min(pause * 2, std::chrono::microseconds(20000));
-    }
+    // Another program waiting goes first: a program writing card after card would otherwise take
+    // the lock back before the waiter looks again, and keep it for its whole run.
+    const bool giveWay = othersWait();
+    if (giveWay || !tryLockWrites())
+        waitForWrites(giveWay);
     try {
         reReadCount();
         if (tailPending)
@@ -588,6 +589,66 @@ void DbfFile::Private::lockWrites()
     } catch (...) {
         ofdLock(fd, F_UNLCK, kWriteRange, 1);
         throw;
+    }
+}
+
+// Whether another opening waits for the write range.
+bool DbfFile::Private::othersWait() const
+{
+    struct flock fl {};
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = kWaitMarker;
+    fl.l_len = 1;
+    return ::fcntl(fd, F_OFD_GETLK, &fl) == 0 && fl.l_type != F_UNLCK;
+}
+
+namespace {
+
+// Waiting a moment, again and again: spins through the first milliseconds (another program's
+// card being written), then sleeps longer and longer.
+struct Patience {
+    using clock = std::chrono::steady_clock;
+    const clock::time_point start = clock::now();
+    std::chrono::microseconds pause{100};
+
+    std::chrono::milliseconds waited() const
+    {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(clock::now() - start);
+    }
+    void wait()
+    {
+        if (clock::now() - start < std::chrono::milliseconds(2)) {
+            std::this_thread::yield();
+            return;
+        }
+        QThread::usleep(quint64(pause.count()));
+        pause = std::min(pause * 2, std::chrono::microseconds(20000));
+    }
+};
+
+} // namespace
+
+// Takes the write range, waiting at most the lock timeout; the wait marker tells the holder.
+// Giving way, it first lets the others waiting take their turn (for one of their pauses at most).
+void DbfFile::Private::waitForWrites(bool giveWay)
+{
+    const std::chrono::milliseconds timeout(lockTimeoutMs);
+    ofdLock(fd, F_RDLCK, kWaitMarker, 1);
+    struct Waited {
+        int fd;
+        ~Waited() { ofdLock(fd, F_UNLCK, kWaitMarker, 1); }
+    } waited{fd};
+    Patience patience;
+    if (giveWay) {
+        Patience courtesy;
+        while (othersWait() && courtesy.waited() < std::min(timeout, std::chrono::milliseconds(25)))
+            courtesy.wait();
+    }
+    while (!tryLockWrites()) {
+        if (patience.waited() >= timeout)
+            throw LockBusy(QStringLiteral("Le fichier '%1' est verrouillé par un autre programme ; réessayez plus tard").arg(name()));
+        patience.wait();
     }
 }
 
