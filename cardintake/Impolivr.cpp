@@ -656,13 +656,17 @@ void TImporter::debuttxtClick()
 void TImporter::copyNumbered(zuk::Table* dest, zuk::DBEdit* numberEdit, const QString& numberField,
                              zuk::Selection* source, const QStringList& fields)
 {
-    dest->last();
-    const int32_t number = suite::checkedNumber(suite::nextNumberImport(numberEdit->text()),
-                                                *dest->fieldByName(numberField));
-    dest->appendCard([&] {
-        numberEdit->setText(QString::number(number));
-        for (const QString& f : fields)
-            dest->fieldByName(f)->setAsString(source->fieldByName(f)->asString());
+    // The last card read, the number given and the card appended under one hold of the write
+    // lock: another program's card cannot come in between.
+    dest->underWriteLock([&] {
+        dest->last();
+        const int32_t number = suite::checkedNumber(suite::nextNumberImport(numberEdit->text()),
+                                                    *dest->fieldByName(numberField));
+        dest->appendCard([&] {
+            numberEdit->setText(QString::number(number));
+            for (const QString& f : fields)
+                dest->fieldByName(f)->setAsString(source->fieldByName(f)->asString());
+        });
     });
     source->deleteRecord();
 }
@@ -734,19 +738,21 @@ QString TImporter::lineField(const QString& prefix, const zuk::Edit* choice) con
 void TImporter::copyLine(zuk::Table* dest, zuk::DBEdit* numberEdit, const QString& numberField,
                          zuk::Edit* numberChoice, const QList<MappedField>& fields, const QString& prefix)
 {
-    dest->last();
-    qint64 number = suite::nextNumberImport(numberEdit->text());
-    if (!numberChoice->text().isEmpty())
-        number = zuk::strToIntDef(lineField(prefix, numberChoice), 0);
-    const int32_t n = suite::checkedNumber(number, *dest->fieldByName(numberField));
-    dest->appendCard([&] {
-        numberEdit->setText(QString::number(n));
-        for (const MappedField& m : fields) {
-            if (m.choice->text().isEmpty())
-                continue;
-            zuk::Field* f = dest->fieldByName(m.field);
-            f->setAsString(fitted(f, lineField(prefix, m.choice)));
-        }
+    dest->underWriteLock([&] { // as for a card from another base
+        dest->last();
+        qint64 number = suite::nextNumberImport(numberEdit->text());
+        if (!numberChoice->text().isEmpty())
+            number = zuk::strToIntDef(lineField(prefix, numberChoice), 0);
+        const int32_t n = suite::checkedNumber(number, *dest->fieldByName(numberField));
+        dest->appendCard([&] {
+            numberEdit->setText(QString::number(n));
+            for (const MappedField& m : fields) {
+                if (m.choice->text().isEmpty())
+                    continue;
+                zuk::Field* f = dest->fieldByName(m.field);
+                f->setAsString(fitted(f, lineField(prefix, m.choice)));
+            }
+        });
     });
 }
 

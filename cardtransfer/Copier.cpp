@@ -456,20 +456,24 @@ void TCopylivres::copyNumbered(Page& p, const QStringList& textFields)
 {
     zuk::Table* dest = p.destination;
     zuk::Selection* from = p.origine;
-    dest->last();
-    const qint64 next = suite::nextNumberCopy(p.numero->text());
-    zuk::Field* number = dest->fieldByName(p.champNumero);
-    const zuk::Field* ownNumber = from->fieldByName(p.champNumero);
-    const bool renumber = p.renumeroter->Checked();
-    const bool floating = number->kind() == zuk::FieldKind::Float;
-    const int32_t newNumber = renumber ? suite::checkedNumber(next, *number) : 0;
-    dest->appendCard([&] {
-        if (renumber)
-            floating ? number->setAsFloat(newNumber) : number->setAsInteger(newNumber);
-        else
-            floating ? number->setAsFloat(ownNumber->asFloat()) : number->setAsInteger(ownNumber->asInteger());
-        for (const QString& f : textFields)
-            dest->fieldByName(f)->setAsString(from->fieldByName(f)->asString());
+    // The last card read, the number given and the card appended under one hold of the write
+    // lock: another program's card cannot come in between.
+    dest->underWriteLock([&] {
+        dest->last();
+        const qint64 next = suite::nextNumberCopy(p.numero->text());
+        zuk::Field* number = dest->fieldByName(p.champNumero);
+        const zuk::Field* ownNumber = from->fieldByName(p.champNumero);
+        const bool renumber = p.renumeroter->Checked();
+        const bool floating = number->kind() == zuk::FieldKind::Float;
+        const int32_t newNumber = renumber ? suite::checkedNumber(next, *number) : 0;
+        dest->appendCard([&] {
+            if (renumber)
+                floating ? number->setAsFloat(newNumber) : number->setAsInteger(newNumber);
+            else
+                floating ? number->setAsFloat(ownNumber->asFloat()) : number->setAsInteger(ownNumber->asInteger());
+            for (const QString& f : textFields)
+                dest->fieldByName(f)->setAsString(from->fieldByName(f)->asString());
+        });
     });
 }
 

@@ -402,6 +402,19 @@ void Dataset::appendCard(const std::function<void()>& fill)
     }
 }
 
+void Dataset::underWriteLock(const std::function<void()>& work)
+{
+    checkOpen();
+    checkWritable();
+    DbfFile* f = m_file.get();
+    f->beginBatch();
+    struct Release {
+        DbfFile* f;
+        ~Release() { f->endBatch(); }
+    } release{f};
+    work();
+}
+
 void Dataset::edit()
 {
     checkOpen();

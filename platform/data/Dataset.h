@@ -77,6 +77,10 @@ public:
     // One whole new card: append(), fill(), post(). When fill() or the post throws, the new card is
     // dropped before the error goes on, so a card with only part of its fields never stays pending.
     void appendCard(const std::function<void()>& fill);
+    // Runs `work` under one hold of the file's write lock: what it reads (the last card, say) is
+    // the file as it stands, and no other program writes until it returns. For a write that
+    // depends on a read, such as a new card numbered after the last; keep `work` to one card.
+    void underWriteLock(const std::function<void()>& work);
     // Starts editing the current card; on an empty dataset, appends instead.
     void edit();
     // Emits aboutToPost(), then writes the card in one write: a failure leaves the file and the

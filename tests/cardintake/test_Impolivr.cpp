@@ -27,9 +27,12 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProcess>
 #include <QStackedWidget>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 using zuk::ColumnDef;
 using zuk::DbfFile;
@@ -78,6 +81,15 @@ QList<QStringList> cards(const QString& path)
         }
         out << card;
     }
+    return out;
+}
+
+// "from" to "to", each as its text.
+QStringList numbers(int from, int to)
+{
+    QStringList out;
+    for (int i = from; i <= to; ++i)
+        out << QString::number(i);
     return out;
 }
 
@@ -661,10 +673,8 @@ TEST_P(ShortSource, IsToldAndImportsTheCardsPresent)
                                .arg(c.present));
     click("Importetous");
     EXPECT_EQ(takeBoxes(), QStringLiteral("IMPORTER DES LIVRES|FIN DE LA COPIE|%1 fiches copiées").arg(c.present));
-    QStringList numbers; // the cards present, then as many numbered after the last of them
-    for (int n = 7; n < 7 + 2 * c.present; ++n)
-        numbers << QString::number(n);
-    EXPECT_EQ(column(cards(basePath("livres.dbf")), 0), numbers);
+    // The cards present, then as many numbered after the last of them.
+    EXPECT_EQ(column(cards(basePath("livres.dbf")), 0), numbers(7, 6 + 2 * c.present));
 }
 
 INSTANTIATE_TEST_SUITE_P(Headers, ShortSource, ::testing::ValuesIn(testutil::kShortHeaders),
@@ -851,14 +861,6 @@ QByteArray fields(int n)
     for (int i = 1; i <= n; ++i)
         f << QByteArray::number(i);
     return f.join('\t');
-}
-
-QStringList numbers(int from, int to)
-{
-    QStringList out;
-    for (int i = from; i <= to; ++i)
-        out << QString::number(i);
-    return out;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -1200,5 +1202,167 @@ INSTANTIATE_TEST_SUITE_P(
         DemoCase{6, "documents.txt",
                  {"choixnumdoc", "choixmotdoc", "choixdocumentdoc", "choixnumdocdoc", "choisthemedoc", "choixsousthemedoc"},
                  "IMPORTER DES FICHES DOCUMENT|FIN DE LA COPIE|2 fiches copiées"}));
+
+// ------------------------------------------------------------------ other programs at once
+
+// The test binary doubles as another program, started with --gtest_filter=ImportPeer.* and
+// ZUK_IMPORT_PEER set to what it does, in the suite folder of the test that starts it:
+//   import|PAGE|FILE    opens FILE on page 1 (a base) or 5 (a text file, TITRE from field 1), says
+//                       "ready", waits for a line on its input, imports every card, says "done|" and
+//                       the boxes shown;
+//   append|PATH|NUMBER  appends a book with that number to the table at PATH, says "done".
+void say(const QByteArray& line)
+{
+    const QByteArray out = "peer:" + line + '\n';
+    (void)!::write(STDOUT_FILENO, out.constData(), size_t(out.size()));
+}
+
+TEST(ImportPeer, DoesWhatItsStarterAsks)
+{
+    const QList<QByteArray> a = qgetenv("ZUK_IMPORT_PEER").split('|');
+    if (a.size() < 3)
+        GTEST_SKIP() << "run by the tests of programs at once";
+    if (a[0] == "append") {
+        DbfFile f;
+        f.open(QString::fromLocal8Bit(a[1]), DbfFile::OpenMode::Shared);
+        f.appendRecord(book(a[2].toInt(), QStringLiteral("AJOUT")));
+        f.close();
+        say("done");
+        return;
+    }
+    testutil::BoxReader boxes;
+    std::unique_ptr<TImporter> window(new TImporter);
+    window->show();
+    QCoreApplication::processEvents();
+    const int page = a[1].toInt();
+    QTest::mouseClick(window->findChild<QAbstractButton*>(QStringLiteral("onglet%1").arg(page)), Qt::LeftButton);
+    testutil::answerFileDialog(QString::fromLocal8Bit(a[2]));
+    QTest::mouseClick(window->findChild<QWidget*>(QStringLiteral("Ouvrir")), Qt::LeftButton);
+    if (page == 5)
+        window->findChild<QLineEdit*>(QStringLiteral("choixtitreliv"))->setText(QStringLiteral("1"));
+    say("ready|" + boxes.take().toUtf8());
+    char c = 0;
+    while (::read(STDIN_FILENO, &c, 1) == 1 && c != '\n') {
+    }
+    QTest::mouseClick(window->findChild<QWidget*>(QStringLiteral("Importetous")), Qt::LeftButton);
+    say("done|" + boxes.take().toUtf8());
+}
+
+class Peer {
+public:
+    explicit Peer(const QByteArray& spec)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("ZUK_IMPORT_PEER"), QString::fromLocal8Bit(spec));
+        m_process.setProcessEnvironment(env);
+        m_process.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=ImportPeer.*")});
+        m_process.waitForStarted();
+    }
+    ~Peer()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.kill();
+            m_process.waitForFinished();
+        }
+    }
+    // What the peer says next, or empty when it ended or stayed silent for a minute.
+    QByteArray line()
+    {
+        for (;;) {
+            while (m_process.canReadLine()) {
+                const QByteArray l = m_process.readLine().trimmed();
+                if (l.startsWith("peer:"))
+                    return l.mid(5);
+            }
+            if (!m_process.waitForReadyRead(60000))
+                return {};
+        }
+    }
+    void go()
+    {
+        m_process.write("go\n");
+        m_process.waitForBytesWritten(60000);
+    }
+
+private:
+    QProcess m_process;
+};
+
+// Two programs importing into one books table at once, one from a base and one from a text file:
+// each card is numbered after the last card as it stands on disk, under the hold of the write lock
+// that appends it, so the numbers follow each other in file order.
+TEST_F(ImporterTest, TwoImportersAtOnceNeverGiveOneNumberTwice)
+{
+    const int perPeer = 300;
+    QList<Row> source;
+    QByteArray text = "LIGNE MONTREE\r\n";
+    QStringList fromBase, fromText;
+    for (int i = 1; i <= perPeer; ++i) {
+        fromBase << QStringLiteral("BASE %1").arg(i);
+        fromText << QStringLiteral("TEXTE %1").arg(i);
+        source << book(i, fromBase.last());
+        text += fromText.last().toLatin1() + "\r\n";
+    }
+    writeTable(path("source.dbf"), livresColumns, source);
+    testutil::writeFile(path("livres.txt"), text);
+    writeTable(basePath("livres.dbf"), livresColumns, {book(100, "CENT")});
+    {
+        Peer a("import|1|" + path("source.dbf").toLocal8Bit());
+        Peer b("import|5|" + path("livres.txt").toLocal8Bit());
+        ASSERT_EQ(a.line(), "ready|");
+        ASSERT_EQ(b.line(), "ready|");
+        a.go();
+        b.go();
+        EXPECT_EQ(a.line(), "done|IMPORTER DES LIVRES|FIN DE LA COPIE|300 fiches copiées");
+        EXPECT_EQ(b.line(), "done|IMPORTER DES FICHES LIVRE|FIN DE LA COPIE|300 fiches copiées");
+    }
+    const auto got = cards(basePath("livres.dbf"));
+    EXPECT_EQ(column(got, 0), numbers(100, 100 + 2 * perPeer));
+    QStringList base, fromFile;
+    for (const QString& title : column(got, 1).mid(1))
+        (title.startsWith(QLatin1String("BASE")) ? base : fromFile) << title;
+    EXPECT_EQ(base, fromBase);
+    EXPECT_EQ(fromFile, fromText);
+}
+
+struct NumberStep {
+    const char* what;
+    int appended;      // number of a card another program appends first; 0: the window shows its first card
+    int page;          // 1: import from a base, 5: from a text file
+    QString expected;  // number of the imported card
+};
+
+// Whatever card the window shows, and whatever another program appended since the table opened,
+// the new card takes the number of the last card in the file plus one.
+TEST_F(ImporterTest, NumberFollowsTheLastCardInTheFile)
+{
+    writeTable(basePath("livres.dbf"), livresColumns, {book(57, "A"), book(41, "B")});
+    writeTable(path("source.dbf"), livresColumns, {book(1, "DE LA BASE")});
+    testutil::writeFile(path("livres.txt"), "DU TEXTE\r\n");
+    const NumberStep steps[] = {
+        {"first card shown, from a base", 0, 1, "42"},
+        {"first card shown, from a text file", 0, 5, "43"},
+        {"another program appended, from a base", 90, 1, "91"},
+        {"another program appended, from a text file", 200, 5, "201"},
+    };
+    start();
+    for (const NumberStep& s : steps) {
+        SCOPED_TRACE(s.what);
+        showPage(s.page);
+        if (s.appended) {
+            Peer other("append|" + basePath("livres.dbf").toLocal8Bit() + '|' + QByteArray::number(s.appended));
+            ASSERT_EQ(other.line(), "done");
+        } else {
+            child<zuk::DBNavigator>("navlivres")->btnClick(zuk::NavButton::First);
+            EXPECT_EQ(child<zuk::DBEdit>(s.page == 1 ? "numerolivres" : "numlivtxt")->text(), QStringLiteral("57"));
+        }
+        open(path(s.page == 1 ? "source.dbf" : "livres.txt"));
+        if (s.page == 5)
+            setChoice("choixtitreliv", "1");
+        click("Importe1");
+        EXPECT_EQ(takeBoxes(), QString());
+        EXPECT_EQ(column(cards(basePath("livres.dbf")), 0).last(), s.expected);
+    }
+}
 
 } // namespace
