@@ -28,6 +28,14 @@ inline void putDayStamp(char* p, const QDate& date)
     p[2] = char(date.day());
 }
 
+// The date of a header stamp; the year byte counts from 1900, or from 2000 below 80 as some
+// writers store two digits. Invalid when the month or day is out of range.
+inline QDate dayStamp(const char* p)
+{
+    const int yb = uchar(p[0]);
+    return QDate(yb < 80 ? 2000 + yb : 1900 + yb, uchar(p[1]), uchar(p[2]));
+}
+
 // Eight ASCII digits YYYYMMDD at `p`, or nothing when they are not digits or not a real date.
 inline std::optional<QDate> parseYmd(const char* p)
 {

@@ -400,9 +400,7 @@ void DbfFile::Private::readHeader(QByteArray& header, qint64 fileSize)
     }
     if (h[15] != 0)
         fail(QStringLiteral("Le fichier '%1' est chiffré, ce qui n'est pas pris en charge").arg(name()));
-    // Year byte: dBASE counts from 1900, FoxPro and some tools store two digits.
-    const int yb = uchar(h[1]);
-    lastUpdate = QDate(yb < 80 ? 2000 + yb : 1900 + yb, month, day);
+    lastUpdate = dayStamp(h + 1);
     headerCount = u32(h + 4);
     headerLength = u16(h + 8);
     recordLength = u16(h + 10);
@@ -553,8 +551,7 @@ void DbfFile::Private::reReadCount()
         computeCount(st.st_size);
         warnings = atOpen;
     }
-    const int yb = uchar(h[1]);
-    lastUpdate = QDate(yb < 80 ? 2000 + yb : 1900 + yb, uchar(h[2]), uchar(h[3]));
+    lastUpdate = dayStamp(h + 1);
 }
 
 void DbfFile::Private::checkRow(quint32 row) const
@@ -706,8 +703,11 @@ void DbfFile::Private::repairTail()
 
 void DbfFile::Private::unlockWrites()
 {
-    if (batchDepth == 0)
-        ofdLock(fd, F_UNLCK, kWriteRange, 1);
+    if (batchDepth > 0)
+        return;
+    if (keeper)
+        keeper->writesEnd();
+    ofdLock(fd, F_UNLCK, kWriteRange, 1);
 }
 
 // Date and record count: bytes 1..7 of the header, nothing else.
@@ -1209,6 +1209,8 @@ quint32 DbfFile::appendRaw(const QByteArray& rec)
     d->checkLength(rec);
     d->openPendingIndex(*this);
     const Private::WriteLock lock(d.get());
+    if (d->keeper)
+        d->keeper->writeBegins();
     const quint32 row = d->count;
     if (row == 0xFFFFFFFFu)
         d->fail(QStringLiteral("Le fichier '%1' est plein").arg(d->name()));
@@ -1269,6 +1271,8 @@ void DbfFile::setDeleted(quint32 row, bool deleted)
 void DbfFile::Private::rewrite(quint32 row, const std::function<int(QByteArray&)>& change)
 {
     const WriteLock lock(this);
+    if (keeper)
+        keeper->writeBegins();
     dropBuffer();
     checkRow(row);
     const off_t at = off_t(headerLength) + off_t(row) * recordLength;

@@ -14,7 +14,6 @@
 #include <cstring>
 #include <fcntl.h>
 #include <numeric>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -29,6 +28,17 @@ constexpr int kMaxTags = 47;
 constexpr int kMaxDepth = 64;
 constexpr uint32_t kAfterAll = 0xFFFFFFFFu; // record number that sorts after every equal key
 constexpr uint8_t kHeaderOwner = 0xFF;      // page owner: a tag header
+constexpr size_t kCachedNodes = 4096;
+
+// Our upkeep record in the reserved bytes of the file header (zero in other writers' files):
+// 48-51 runs of changes made by our writers, 52-55 cards the index held when the last run
+// ended, 56-59 the state, "ZKIC" when that run ended, "ZKIW" while one is under way.
+constexpr int kChangesAt = 48;
+constexpr int kRecordsAt = 52;
+constexpr int kStateAt = 56;
+constexpr int kWatched = 60; // header bytes compared to see another writer's changes
+constexpr char kCurrent[] = "ZKIC";
+constexpr char kWriting[] = "ZKIW";
 
 uint32_t u32(const QByteArray& b, int off) { return qFromLittleEndian<quint32>(b.constData() + off); }
 uint16_t u16(const QByteArray& b, int off) { return qFromLittleEndian<quint16>(b.constData() + off); }
@@ -96,8 +106,8 @@ MdxFile::MdxFile(const QString& path, QList<MdxColumn> columns, uint8_t language
 
 MdxFile::~MdxFile() { closeFile(); }
 
-// The file is mapped: a key written is one store into the page cache, where other processes
-// and a later reader see it even if this one is killed the next moment, as after a write call.
+// Blocks are read with pread and written with pwrite: a key written is in the page cache, where
+// other processes and a later reader see it even if this one is killed the next moment.
 void MdxFile::openFile() {
     const QByteArray native = QFile::encodeName(m_path);
     m_fd = ::open(native.constData(), (m_forWriting ? O_RDWR : O_RDONLY) | O_CLOEXEC);
@@ -107,7 +117,6 @@ void MdxFile::openFile() {
 }
 
 void MdxFile::closeFile() {
-    unmap();
     if (m_fd >= 0)
         ::close(m_fd);
     m_fd = -1;
@@ -119,50 +128,27 @@ uint64_t MdxFile::fileSize() const {
     return uint64_t(st.st_size);
 }
 
-void MdxFile::unmap() const {
-    if (m_map)
-        ::munmap(m_map, m_mapped);
-    m_map = nullptr;
-    m_mapped = 0;
-}
-
-// Maps room for the file to grow (pages past its end are never touched), so that the
-// mapping rarely moves as blocks are added.
-void MdxFile::mapTo(uint64_t length) const {
-    unmap();
-    if (length == 0)
-        return;
-    const uint64_t room = std::max<uint64_t>(length * 2, length + (uint64_t(16) << 20));
-    void* p = ::mmap(nullptr, room, PROT_READ | (m_forWriting ? PROT_WRITE : 0), MAP_SHARED, m_fd, 0);
-    if (p == MAP_FAILED)
-        throw DatabaseError(QStringLiteral("Impossible de lire l'index « %1 » : %2.")
-                                .arg(QFileInfo(m_path).fileName(), systemReason(errno)));
-    m_map = static_cast<char*>(p);
-    m_mapped = room;
-}
-
 QByteArray MdxFile::readAt(uint64_t offset, int length) const {
-    const uint64_t end = offset + uint64_t(length);
-    if (end > m_size) {
-        m_size = fileSize(); // grown by another process
-        if (end > m_size)
+    QByteArray bytes(length, Qt::Uninitialized);
+    qsizetype done = 0;
+    while (done < length) {
+        const ssize_t r = ::pread(m_fd, bytes.data() + done, size_t(length - done), off_t(offset + done));
+        if (r < 0 && errno == EINTR)
+            continue;
+        if (r < 0)
+            throw DatabaseError(QStringLiteral("Impossible de lire l'index « %1 » : %2.")
+                                    .arg(QFileInfo(m_path).fileName(), systemReason(errno)));
+        if (r == 0)
             damaged(QStringLiteral("fichier tronqué"));
-        if (m_size > m_mapped)
-            mapTo(m_size);
+        done += r;
     }
-    return QByteArray(m_map + offset, length);
+    return bytes;
 }
 
-void MdxFile::writeAt(uint64_t offset, const QByteArray& bytes) {
-    const uint64_t end = offset + uint64_t(bytes.size());
-    if (end <= m_size) {
-        std::memcpy(m_map + offset, bytes.constData(), size_t(bytes.size()));
-        return;
-    }
-    // A block past the end grows the file by an ordinary write.
+void MdxFile::writeAt(uint64_t offset, const char* bytes, qsizetype length) {
     qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t r = ::pwrite(m_fd, bytes.constData() + done, size_t(bytes.size() - done), off_t(offset + done));
+    while (done < length) {
+        const ssize_t r = ::pwrite(m_fd, bytes + done, size_t(length - done), off_t(offset + done));
         if (r < 0 && errno == EINTR)
             continue;
         if (r <= 0)
@@ -170,25 +156,40 @@ void MdxFile::writeAt(uint64_t offset, const QByteArray& bytes) {
                                     .arg(QFileInfo(m_path).fileName(), systemReason(errno)));
         done += r;
     }
-    m_size = std::max(m_size, end);
-    if (m_size > m_mapped)
-        mapTo(m_size);
+    m_size = std::max(m_size, offset + uint64_t(length));
 }
+
+void MdxFile::writeAt(uint64_t offset, const QByteArray& bytes) { writeAt(offset, bytes.constData(), bytes.size()); }
 
 void MdxFile::damaged(const QString& what) const {
     throw DatabaseError(refusalPrefix(m_path) + QStringLiteral("son index « %1 » est endommagé (%2).")
                                                     .arg(QFileInfo(m_path).fileName(), what));
 }
 
+// A load that fails leaves no tags, and the next refresh() loads again.
 void MdxFile::load() {
+    try {
+        m_loaded = false;
+        readTags();
+        m_loaded = true;
+    } catch (...) {
+        m_tags.clear();
+        m_tagHeaders.clear();
+        throw;
+    }
+}
+
+void MdxFile::readTags() {
     m_nodes.clear();
     m_dirty.clear();
     m_fresh.clear();
+    m_newBlocks.clear();
+    m_changedBlocks.clear();
+    m_changedTags.clear();
     m_tags.clear();
     m_tagHeaders.clear();
 
     m_size = fileSize();
-    mapTo(m_size);
     if (m_size < kHeaderLength)
         damaged(QStringLiteral("en-tête incomplet"));
     m_header = readAt(0, kHeaderLength);
@@ -285,9 +286,8 @@ QByteArray MdxFile::keyOf(int tag, const QByteArray& record) const {
 
 void MdxFile::refresh() {
     // Another process may have rebuilt the file (ours is then unlinked) or changed it in place:
-    // then its size, the header or a tag header (root, pages, change counter) differ. Checking
-    // the size first also keeps the mapping within the file.
-    ++m_generation;
+    // then its size, its header (our writers count every run of changes there) or a tag header
+    // (root, pages, change counter) differ.
     struct stat st{};
     ::fstat(m_fd, &st);
     if (st.st_nlink == 0) {
@@ -296,18 +296,36 @@ void MdxFile::refresh() {
         load();
         return;
     }
-    bool same = uint64_t(st.st_size) == m_size && std::memcmp(m_map, m_header.constData(), 48) == 0;
+    bool same = m_loaded && uint64_t(st.st_size) == m_size && uint64_t(st.st_size) >= kHeaderLength
+                && readAt(0, kWatched) == QByteArrayView(m_header).first(kWatched);
     for (size_t i = 0; same && i < m_tags.size(); ++i)
-        same = std::memcmp(m_map + uint64_t(m_tags[i].headerPage) * 512, m_tagHeaders[i].constData(), 24) == 0;
+        same = readAt(uint64_t(m_tags[i].headerPage) * 512, 24) == QByteArrayView(m_tagHeaders[i]).first(24);
     if (!same)
         load();
 }
 
-void MdxFile::finish() {
-    const QByteArray stamp = m_header.mid(44, 3);
+MdxFile::Upkeep MdxFile::upkeep() const {
+    Upkeep u;
+    const QByteArrayView state = QByteArrayView(m_header).sliced(kStateAt, 4);
+    u.known = state == kCurrent || state == kWriting;
+    u.writing = state == kWriting;
+    u.records = u32(m_header, kRecordsAt);
+    u.stamp = dayStamp(m_header.constData() + 44);
+    return u;
+}
+
+void MdxFile::beginChanges() {
+    setU32(m_header, kChangesAt, u32(m_header, kChangesAt) + 1);
+    std::memcpy(m_header.data() + kStateAt, kWriting, 4);
+    writeAt(kChangesAt, m_header.constData() + kChangesAt, kWatched - kChangesAt);
+}
+
+void MdxFile::endChanges(uint32_t records) {
+    flush();
     setDate(m_header, 44, currentDay());
-    if (m_header.mid(44, 3) != stamp)
-        writeAt(44, m_header.mid(44, 3));
+    setU32(m_header, kRecordsAt, records);
+    std::memcpy(m_header.data() + kStateAt, kCurrent, 4);
+    writeAt(44, m_header.constData() + 44, kWatched - 44);
 }
 
 // --- nodes ---
@@ -377,51 +395,35 @@ void MdxFile::encodeNode(const Tag& t, const Node& n, char* b) const {
     }
 }
 
-void MdxFile::writeNode(const Tag& t, Node& n) {
-    const uint64_t offset = uint64_t(n.page) * 512;
-    if (offset + uint64_t(m_blockLength) <= m_size) { // in place, through the mapping
-        encodeNode(t, n, m_map + offset);
-        n.raw.resize(m_blockLength); // reuses the block's buffer
-        std::memcpy(n.raw.data(), m_map + offset, size_t(m_blockLength));
-        return;
+MdxFile::Node& MdxFile::node(const Tag& t, uint32_t page) {
+    if (const auto it = m_nodes.find(page); it != m_nodes.end()) {
+        if (it->second->tag != int(&t - m_tags.data()))
+            damaged(QStringLiteral("page %1 de l'étiquette %2").arg(page).arg(t.name));
+        return *it->second;
     }
-    QByteArray block(m_blockLength, Qt::Uninitialized);
-    encodeNode(t, n, block.data());
-    writeAt(offset, block);
-    n.raw = block;
+    return keep(readNode(t, page));
 }
 
-MdxFile::Node& MdxFile::node(const Tag& t, uint32_t page) {
-    const uint64_t offset = uint64_t(page) * 512;
-    if (page < m_nodes.size() && m_nodes[page]) {
-        // Another process may have changed the block without the tag's one-byte change counter
-        // showing it (256 changes): the first use in each run of changes compares the bytes.
-        Node& n = *m_nodes[page];
-        if (n.tag != int(&t - m_tags.data()))
-            damaged(QStringLiteral("page %1 de l'étiquette %2").arg(page).arg(t.name));
-        if (n.checked == m_generation)
-            return n;
-        if (n.raw.size() == m_blockLength && offset + uint64_t(m_blockLength) <= m_size
-            && std::memcmp(m_map + offset, n.raw.constData(), size_t(m_blockLength)) == 0) {
-            n.checked = m_generation;
-            return n;
-        }
-    }
+MdxFile::Node MdxFile::readNode(const Tag& t, uint32_t page) const {
     if (!blockInFile(page) || !ownedBy(page, int(&t - m_tags.data())))
         damaged(QStringLiteral("page %1 de l'étiquette %2").arg(page).arg(t.name));
-    const QByteArray block = readAt(offset, m_blockLength);
-    Node& n = keep(decodeNode(t, page, block));
-    n.raw = block;
-    n.checked = m_generation;
-    return n;
+    return decodeNode(t, page, readAt(uint64_t(page) * 512, m_blockLength));
 }
 
 MdxFile::Node& MdxFile::keep(Node&& n) {
-    if (n.page >= m_nodes.size())
-        m_nodes.resize(std::max<size_t>(n.page + 1, m_nodes.size() * 2));
     own(n.page, uint8_t(n.tag + 1));
-    m_nodes[n.page] = std::make_unique<Node>(std::move(n));
-    return *m_nodes[n.page];
+    auto& slot = m_nodes[n.page];
+    slot = std::make_unique<Node>(std::move(n));
+    return *slot;
+}
+
+// Between operations, a cache grown past its bound is emptied: memory stays flat however large
+// the index, and the nodes near the roots come back with the next reads.
+void MdxFile::trimCache() {
+    if (m_nodes.size() <= kCachedNodes || !m_dirty.empty() || !m_fresh.empty())
+        return;
+    flush();
+    m_nodes.clear();
 }
 
 int MdxFile::compareEntry(const Tag& t, const char* keyA, uint32_t recA, const char* keyB, uint32_t recB) const {
@@ -616,34 +618,74 @@ void MdxFile::removeChild(Tag& t, std::vector<Step>& path) {
     }
 }
 
-// New blocks first, then the page count that covers them, then the nodes that point to them,
-// then the tag header: a process killed midway leaves a tree that misses keys, never one that
-// points outside the file.
+// The nodes an operation changed wait in the cache for flush(), which the end of a run of
+// changes calls (a run that dies unended leaves the upkeep record saying so).
 void MdxFile::writeChanges(Tag& t) {
     if (m_dirty.empty() && m_fresh.empty())
         return;
-    const size_t tagNo = size_t(&t - m_tags.data());
-    for (uint32_t page : m_fresh)
-        writeNode(t, *m_nodes[page]);
-    if (u32(m_header, 32) != m_pageCount) {
-        setU32(m_header, 32, m_pageCount);
-        writeAt(32, m_header.mid(32, 4));
+    for (uint32_t page : m_fresh) {
+        m_nodes.at(page)->unwritten = true;
+        m_newBlocks.push_back(page);
     }
-    for (uint32_t page : m_dirty)
-        if (std::find(m_fresh.begin(), m_fresh.end(), page) == m_fresh.end())
-            writeNode(t, *m_nodes[page]);
-
+    for (uint32_t page : m_dirty) {
+        Node& n = *m_nodes.at(page);
+        if (!n.unwritten) {
+            n.unwritten = true;
+            m_changedBlocks.push_back(page);
+        }
+    }
+    const size_t tagNo = size_t(&t - m_tags.data());
     QByteArray& th = m_tagHeaders[tagNo];
     setU32(th, 0, t.root);
     setU32(th, 4, u32(th, 4) + uint32_t(m_fresh.size() * size_t(m_pagesPerBlock)));
-    th[20] = char(uint8_t(th[20]) + 1);
-    std::memcpy(m_map + uint64_t(t.headerPage) * 512, th.constData(), 24);
-
+    m_changedTags.resize(m_tags.size(), false);
+    m_changedTags[tagNo] = true;
     m_dirty.clear();
     m_fresh.clear();
+    if (m_newBlocks.size() + m_changedBlocks.size() > kCachedNodes / 2)
+        flush();
+}
+
+// New blocks first, then the page count that covers them, then the nodes that point to them,
+// then the tag headers: a process killed midway leaves a tree that misses keys, never one that
+// points outside the file.
+void MdxFile::flush() {
+    // Blocks that follow each other in the file go out in one write.
+    const auto write = [&](std::vector<uint32_t>& pages) {
+        std::sort(pages.begin(), pages.end());
+        for (size_t i = 0; i < pages.size();) {
+            size_t end = i + 1;
+            while (end < pages.size() && pages[end] == pages[end - 1] + uint32_t(m_pagesPerBlock))
+                ++end;
+            m_block.resize(qsizetype(end - i) * m_blockLength);
+            for (size_t k = i; k < end; ++k) {
+                Node& n = *m_nodes.at(pages[k]);
+                encodeNode(m_tags[size_t(n.tag)], n, m_block.data() + qsizetype(k - i) * m_blockLength);
+                n.unwritten = false;
+            }
+            writeAt(uint64_t(pages[i]) * 512, m_block);
+            i = end;
+        }
+        pages.clear();
+    };
+    write(m_newBlocks);
+    if (u32(m_header, 32) != m_pageCount) {
+        setU32(m_header, 32, m_pageCount);
+        writeAt(32, m_header.constData() + 32, 4);
+    }
+    write(m_changedBlocks);
+    for (size_t i = 0; i < m_changedTags.size(); ++i) {
+        if (!m_changedTags[i])
+            continue;
+        QByteArray& th = m_tagHeaders[i];
+        th[20] = char(uint8_t(th[20]) + 1);
+        writeAt(uint64_t(m_tags[i].headerPage) * 512, th.constData(), 24);
+    }
+    m_changedTags.clear();
 }
 
 void MdxFile::insert(int tag, const QByteArray& key, uint32_t record, bool highest) {
+    trimCache();
     Tag& t = m_tags[size_t(tag)];
     Q_ASSERT(key.size() == t.keyLength);
     std::vector<Step> path;
@@ -668,6 +710,7 @@ void MdxFile::insert(int tag, const QByteArray& key, uint32_t record, bool highe
 }
 
 bool MdxFile::remove(int tag, const QByteArray& key, uint32_t record) {
+    trimCache();
     Tag& t = m_tags[size_t(tag)];
     std::vector<Step> path;
     int pos = 0;
@@ -691,6 +734,7 @@ bool MdxFile::remove(int tag, const QByteArray& key, uint32_t record) {
 }
 
 std::optional<uint32_t> MdxFile::find(int tag, const QByteArray& key) {
+    trimCache();
     const Tag& t = m_tags[size_t(tag)];
     std::vector<Step> path;
     int pos = 0;
@@ -700,12 +744,26 @@ std::optional<uint32_t> MdxFile::find(int tag, const QByteArray& key) {
     return std::nullopt;
 }
 
+bool MdxFile::contains(int tag, const QByteArray& key, uint32_t record) {
+    trimCache();
+    const Tag& t = m_tags[size_t(tag)];
+    std::vector<Step> path;
+    int pos = 0;
+    const Node& n = descend(t, key.constData(), record, path, pos);
+    return pos < n.count() && n.ptr[size_t(pos)] == record
+           && t.order.compare(n.keys.constData() + pos * t.keyLength, key.constData()) == 0;
+}
+
 void MdxFile::walk(const Tag& t, uint32_t page, int depth, QList<MdxEntry>& out, std::vector<bool>& seen) {
-    if (depth > kMaxDepth || (page < seen.size() && seen[page]))
+    if (depth > kMaxDepth || page >= seen.size() || seen[page])
         damaged(QStringLiteral("boucle dans l'étiquette %1").arg(t.name));
-    if (page < seen.size())
-        seen[page] = true;
-    const Node n = node(t, page); // a copy: the walk reads more nodes into the cache
+    seen[page] = true;
+    // Nodes not cached already are read without keeping them: a walk of a whole tag must not
+    // fill the memory.
+    const auto cached = m_nodes.find(page);
+    const Node n = cached != m_nodes.end() && cached->second->tag == int(&t - m_tags.data()) ? *cached->second
+                                                                                          : readNode(t, page);
+    own(page, uint8_t(n.tag + 1));
     if (n.leaf) {
         for (int i = 0; i < n.count(); ++i)
             out.append({n.ptr[size_t(i)], n.keys.mid(i * t.keyLength, t.keyLength)});
@@ -723,6 +781,7 @@ QList<MdxEntry> MdxFile::entries(int tag) {
 }
 
 int MdxFile::levels(int tag) {
+    trimCache();
     const Tag& t = m_tags[size_t(tag)];
     int levels = 1;
     for (const Node* n = &node(t, t.root); !n->leaf; n = &node(t, n->ptr.back()))
@@ -755,7 +814,8 @@ bool MdxFile::holdsRecords(uint32_t recordCount) {
 void MdxFile::sync() {
     if (m_fd < 0 || !m_forWriting)
         return;
-    ::fdatasync(m_fd); // pages written through the mapping included
+    flush();
+    ::fdatasync(m_fd);
 }
 
 // --- whole files ---
@@ -904,6 +964,8 @@ void MdxFile::create(const QString& path, const QList<MdxColumn>& columns, uint8
     setU16(header, 28, uint16_t(defs.size()));
     header[31] = char(languageDriver);
     header[529] = 1;
+    setU32(header, kRecordsAt, recordCount); // built from every card: current
+    std::memcpy(header.data() + kStateAt, kCurrent, 4);
 
     std::vector<Tag> tags;
     std::vector<QByteArray> tagHeaders;

@@ -1,15 +1,34 @@
 #pragma once
 // A table's production index (.mdx): the header, the tag table and one B-tree per tag, read
 // and kept current key by key, or rebuilt whole from the table's records.
+//
+// Nodes are read from the file when needed, into a cache of bounded size; a walk of a whole
+// tag keeps none of them. The nodes a run of changes alters are written when it ends, or
+// earlier when many wait.
+//
+// Upkeep record. Our writers keep a record of their own in bytes 48-59 of the file header, which
+// the format leaves zero (other writers keep them zero or as they were):
+//   48-51  runs of changes begun by our writers (each write-lock hold that changes the index);
+//   52-55  cards of the table the index held when the last run ended;
+//   56-59  "ZKIW" from before a card is written until its keys are, "ZKIC" once a run has ended.
+// Under the table's write lock the index counts as current, with no walk, when the state is
+// "ZKIC", the table holds the cards recorded (or a few more, whose keys every tag holds), the
+// table was not written on a later day than the index, and every tag holds the last card's keys.
+// Otherwise (a file of other writers, a write of ours interrupted between a card and its keys,
+// a writer that ignores the index) every tag is walked and compared with the records, and the
+// index is rebuilt when they differ. Another of our processes is seen through the count of runs;
+// other programs through the size, the page count and the roots they change.
 #include "platform/dbase/MdxKey.h"
 
 #include <QByteArray>
+#include <QDate>
 #include <QList>
 #include <QString>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 namespace zuk {
@@ -74,10 +93,20 @@ public:
 
     QByteArray keyOf(int tag, const QByteArray& record) const;
 
-    // Rereads the file when another process changed it since our last operation. A run of
-    // changes starts with refresh() and ends with finish(), which stamps the date.
+    // Rereads the header and drops the cached nodes when another process changed the file
+    // since our last run of changes; called under the table's write lock.
     void refresh();
-    void finish();
+
+    struct Upkeep {
+        bool known = false;   // our writers left their record
+        bool writing = false; // a run of changes of ours did not end
+        uint32_t records = 0; // cards held when the last run ended
+        QDate stamp;          // last update of the index
+    };
+    Upkeep upkeep() const;
+    // A run of changes: begun before the first card is written, ended once its keys are.
+    void beginChanges();
+    void endChanges(uint32_t records);
     // Adds a record's key; `highest` says no record of the tag has a greater number.
     // A UNIQUE tag keeps the lower record of a key.
     void insert(int tag, const QByteArray& key, uint32_t record, bool highest = false);
@@ -85,6 +114,8 @@ public:
     bool remove(int tag, const QByteArray& key, uint32_t record);
     // The lowest record holding `key`, if any.
     std::optional<uint32_t> find(int tag, const QByteArray& key);
+    // True when the tag holds this record under this key.
+    bool contains(int tag, const QByteArray& key, uint32_t record);
     // Every entry in stored order; throws DatabaseError on a damaged tree.
     QList<MdxEntry> entries(int tag);
     // Levels of the tag's tree, the root and the leaves included.
@@ -93,7 +124,7 @@ public:
     bool holdsRecords(uint32_t recordCount);
     // Rebuilds every tag from the records into a new file renamed over the old one.
     void rebuild(uint32_t recordCount, const RecordSource& records);
-    // Flushes the file to disk.
+    // Writes the changed nodes and flushes the file to disk.
     void sync();
 
 private:
@@ -101,11 +132,10 @@ private:
         uint32_t page = 0;
         int tag = -1;
         bool leaf = true;
+        bool unwritten = false;    // changed since the file last had it
         std::vector<uint32_t> ptr; // leaf: records (n); interior: children (n + 1)
         QByteArray keys;           // n keys, keyLength bytes each
         QByteArray lastKey;        // interior: bytes kept in the last child's slot
-        QByteArray raw;            // the block as this process last read or wrote it
-        uint32_t checked = 0;      // generation in which `raw` was last compared with the file
         int count() const { return int(ptr.size()) - (leaf ? 0 : 1); }
     };
     struct Step {
@@ -114,19 +144,20 @@ private:
     };
 
     void load();
+    void readTags();
     void openFile();
     void closeFile();
     uint64_t fileSize() const;
-    void mapTo(uint64_t length) const;
-    void unmap() const;
     QByteArray readAt(uint64_t offset, int length) const;
+    void writeAt(uint64_t offset, const char* bytes, qsizetype length);
     void writeAt(uint64_t offset, const QByteArray& bytes);
     [[noreturn]] void damaged(const QString& what) const;
 
     Node& node(const Tag& t, uint32_t page);
+    Node readNode(const Tag& t, uint32_t page) const;
     Node& keep(Node&& n);
+    void trimCache();
     void encodeNode(const Tag& t, const Node& n, char* block) const;
-    void writeNode(const Tag& t, Node& n);
     Node decodeNode(const Tag& t, uint32_t page, const QByteArray& block) const;
     bool blockInFile(uint32_t page) const;
     bool ownedBy(uint32_t page, int tag) const;
@@ -140,6 +171,7 @@ private:
     uint32_t allocate();
     void touch(const Node& n);
     void writeChanges(Tag& t);
+    void flush();
     void walk(const Tag& t, uint32_t page, int depth, QList<MdxEntry>& out, std::vector<bool>& seen);
 
     static QByteArray buildFile(QByteArray header, std::vector<QByteArray> tagHeaders,
@@ -152,9 +184,8 @@ private:
     uint8_t m_languageDriver = 0;
     bool m_forWriting = false;
     int m_fd = -1;
-    mutable uint64_t m_size = 0; // of the file; the mapping is larger
-    mutable char* m_map = nullptr;
-    mutable uint64_t m_mapped = 0;
+    uint64_t m_size = 0; // of the file
+    bool m_loaded = false;
 
     QByteArray m_header; // pages 0-3
     std::vector<QByteArray> m_tagHeaders;
@@ -163,11 +194,13 @@ private:
     int m_pagesPerBlock = 2;
     uint32_t m_pageCount = 0;
 
-    std::vector<std::unique_ptr<Node>> m_nodes; // parsed nodes by page
-    std::vector<uint8_t> m_owner;               // what each page was read as
-    uint32_t m_generation = 1; // one per run of changes: cached nodes are checked once in each
+    std::unordered_map<uint32_t, std::unique_ptr<Node>> m_nodes; // parsed nodes by page
+    std::vector<uint8_t> m_owner;                                // what each page was read as
+    QByteArray m_block;                                          // nodes being written
     std::vector<uint32_t> m_dirty;
     std::vector<uint32_t> m_fresh; // pages allocated by the operation in progress
+    std::vector<uint32_t> m_newBlocks, m_changedBlocks; // changed nodes not yet written
+    std::vector<bool> m_changedTags;                    // tag headers not yet written
 };
 
 } // namespace zuk

@@ -17,33 +17,62 @@ MdxKeeper::MdxKeeper(DbfFile& table, std::unique_ptr<MdxFile> index) : m_table(t
 
 namespace {
 
-// Brackets the changes made for one record write.
-struct Update {
-    explicit Update(MdxFile& index) : index(index) { index.refresh(); }
-    ~Update() {
-        try {
-            index.finish();
-        } catch (const Exception&) { // the date stamp only; the keys are written
-        }
-    }
-    MdxFile& index;
-};
+// Cards past the upkeep record whose keys are looked up rather than walking every tag.
+constexpr quint32 kFewCards = 16;
 
 } // namespace
 
+void MdxKeeper::writeBegins() {
+    if (m_changing)
+        return;
+    m_index->refresh();
+    const MdxFile::Upkeep u = m_index->upkeep();
+    // Another writer's run that never ended, or cards written by a program that ignores the index.
+    if (!u.known || u.writing || u.records != m_table.recordCount())
+        repairIfStale();
+    m_index->beginChanges();
+    m_changing = true;
+}
+
+void MdxKeeper::writesEnd() noexcept {
+    if (!m_changing)
+        return;
+    m_changing = false;
+    if (m_failed)
+        return; // left under way: the next writer walks the index and repairs it
+    try {
+        m_index->endChanges(m_table.recordCount());
+    } catch (...) { // the record stays "under way": the next writer repairs
+    }
+}
+
+// A failure leaves the run under way, so that the next writer repairs the index.
+void MdxKeeper::changeKeys(const std::function<void()>& change) {
+    writeBegins();
+    try {
+        change();
+    } catch (...) {
+        m_failed = true;
+        throw;
+    }
+}
+
 void MdxKeeper::recordAppended(quint32 row, const char* rec) {
     const QByteArray raw(rec, m_table.recordLength());
-    const Update update(*m_index);
-    for (int i = 0; i < m_index->tagCount(); ++i)
-        m_index->insert(i, m_index->keyOf(i, raw), row + 1, true);
+    changeKeys([&] {
+        for (int i = 0; i < m_index->tagCount(); ++i)
+            m_index->insert(i, m_index->keyOf(i, raw), row + 1, true);
+    });
 }
 
 void MdxKeeper::recordChanged(quint32 row, const char* oldRec, const char* newRec) {
     // Copies first: reading other records may reuse the engine's buffer.
     const QByteArray before(oldRec, m_table.recordLength());
     const QByteArray after(newRec, m_table.recordLength());
-    const quint32 record = row + 1;
-    const Update update(*m_index);
+    changeKeys([&] { moveKeys(before, after, row + 1); });
+}
+
+void MdxKeeper::moveKeys(const QByteArray& before, const QByteArray& after, quint32 record) {
     for (int i = 0; i < m_index->tagCount(); ++i) {
         const QByteArray oldKey = m_index->keyOf(i, before);
         const QByteArray newKey = m_index->keyOf(i, after);
@@ -115,11 +144,49 @@ bool MdxKeeper::keysMatchRecords() {
     return true;
 }
 
-bool MdxKeeper::repairIfStale() {
-    if (m_index->holdsRecords(m_table.recordCount()) && keysMatchRecords())
+// The upkeep record vouches for the index, and every tag holds the keys of the cards past it and
+// of the last card: a few page reads per tag.
+bool MdxKeeper::looksCurrent() {
+    const MdxFile::Upkeep u = m_index->upkeep();
+    const quint32 count = m_table.recordCount();
+    if (!u.known || u.writing || u.records > count || count - u.records > kFewCards)
         return false;
-    rebuild();
+    if (m_table.lastUpdate().isValid() && u.stamp.isValid() && m_table.lastUpdate() > u.stamp)
+        return false; // the table was written on a later day than the index
+    for (quint32 row = u.records; row < count; ++row)
+        if (!holdsCard(row))
+            return false;
+    return count == 0 || holdsCard(count - 1);
+}
+
+bool MdxKeeper::holdsCard(quint32 row) {
+    const QByteArray rec = m_table.rawRecord(row);
+    for (int i = 0; i < m_index->tagCount(); ++i) {
+        const QByteArray key = m_index->keyOf(i, rec);
+        if (m_index->tag(i).unique) {
+            const auto first = m_index->find(i, key);
+            if (!first || *first > row + 1)
+                return false;
+        } else if (!m_index->contains(i, key, row + 1)) {
+            return false;
+        }
+    }
     return true;
+}
+
+bool MdxKeeper::repairIfStale() {
+    const quint32 count = m_table.recordCount();
+    if (looksCurrent()) {
+        if (m_index->upkeep().records != count)
+            m_index->endChanges(count);
+        return false;
+    }
+    ++m_fullChecks;
+    const bool stale = !(m_index->holdsRecords(count) && keysMatchRecords());
+    if (stale)
+        rebuild();
+    m_index->endChanges(count);
+    return stale;
 }
 
 QString productionIndexPath(const QString& tablePath) {

@@ -318,6 +318,83 @@ TEST(MdxKeeper, KeysOfAnInterruptedEditAreRepairedOnOpeningForWriting) {
     EXPECT_EQ(searchKey(dbf, "NUMEROLIV", "4000"), 1u);
 }
 
+// Opening for writing walks the index only when our upkeep record cannot vouch for it.
+TEST(MdxKeeper, UpkeepRecordDecidesWhetherOpeningWalksTheIndex) {
+    const auto setState = [](QByteArray& m, const char* state) { m.replace(56, 4, state); };
+    const auto setRecords = [](QByteArray& m, quint32 n) { qToLittleEndian<quint32>(n, m.data() + 52); };
+    // A card changed or appended by a writer that ignores the index.
+    const auto plainEdit = [](const QString& dbf, quint32 row) {
+        DbfFile t;
+        t.open(dbf, DbfFile::OpenMode::ReadOnly);
+        QByteArray rec = t.rawRecord(row);
+        t.setField(rec, t.columnIndex("TITRE"), QStringLiteral("Zazie dans le métro"));
+        t.setField(rec, t.columnIndex("NUMERO"), 4000 + int(row));
+        QByteArray file = testutil::readFile(dbf);
+        file.replace(t.headerLength() + qsizetype(row) * t.recordLength(), rec.size(), rec);
+        t.close();
+        testutil::writeFile(dbf, file);
+    };
+    const auto plainAppend = [](const QString& dbf, int cards) {
+        QByteArray file = testutil::readFile(dbf);
+        file[28] = 0;
+        testutil::writeFile(dbf, file);
+        {
+            DbfFile t;
+            t.open(dbf);
+            for (int i = 0; i < cards; ++i)
+                t.appendRecord(card(t, 100 + i));
+        }
+        file = testutil::readFile(dbf);
+        file[28] = 1;
+        testutil::writeFile(dbf, file);
+    };
+    const struct {
+        const char* what;
+        std::function<void(const QString& dbf, QByteArray& mdx)> change;
+        int fullChecks;
+        int rebuilds;
+    } cases[] = {
+        {"kept by us", [](const QString&, QByteArray&) {}, 0, 0},
+        {"other writer's file", [&](const QString&, QByteArray& m) { m.replace(48, 12, QByteArray(12, '\0')); }, 1, 0},
+        {"edit interrupted before its keys",
+         [&](const QString& dbf, QByteArray& m) {
+             plainEdit(dbf, 0);
+             setState(m, "ZKIW");
+         },
+         1, 1},
+        {"cards appended without their keys", [&](const QString& dbf, QByteArray&) { plainAppend(dbf, 2); }, 1, 1},
+        {"cards appended with their keys by another program",
+         [&](const QString&, QByteArray& m) { setRecords(m, 40); }, 0, 0},
+        {"fewer cards than recorded", [&](const QString&, QByteArray& m) { setRecords(m, 42); }, 1, 0},
+        {"table written on a later day", [&](const QString&, QByteArray& m) { m.replace(44, 3, "\x50\x01\x01"); }, 1, 0},
+    };
+    for (const auto& c : cases) {
+        QTemporaryDir dir;
+        const QString dbf = copySample(dir, "small", "livres");
+        const QString mdx = dir.filePath("livres.mdx");
+        {
+            DbfFile t;
+            t.open(dbf); // the sample's first opening walks it and leaves our record
+            ASSERT_EQ(dynamic_cast<MdxKeeper&>(*t.indexKeeper()).fullChecks(), 1);
+        }
+        QByteArray m = testutil::readFile(mdx);
+        ASSERT_EQ(m.mid(56, 4), "ZKIC");
+        c.change(dbf, m);
+        testutil::writeFile(mdx, m);
+        {
+            DbfFile t;
+            t.open(dbf);
+            ASSERT_TRUE(t.isWritable()) << c.what << ": " << qPrintable(t.writeRefusal());
+            const auto& keeper = dynamic_cast<MdxKeeper&>(*t.indexKeeper());
+            EXPECT_EQ(keeper.fullChecks(), c.fullChecks) << c.what;
+            EXPECT_EQ(keeper.rebuilds(), c.rebuilds) << c.what;
+            t.appendRecord(card(t, 7));
+        }
+        EXPECT_EQ(testutil::readFile(mdx).mid(56, 4), "ZKIC") << c.what;
+        expectEveryTagInOrder(dbf);
+    }
+}
+
 TEST(MdxKeeper, RefusesToWriteWhatItCannotKeepExactly) {
     // Tag entry 1 (TITRE) names its header page; its expression starts 24 bytes in.
     const auto titreExpression = [](QByteArray& mdx) {
@@ -436,31 +513,50 @@ TEST(MdxKeeper, MutatedIndexNeverBreaksTheTable) {
     EXPECT_GT(refused, 0);
 }
 
-// An index damaged under an open table: the card is written, the error says so, and no later
-// write goes on with an index that is no longer known (a retried post would add the card twice).
+// An index damaged under an open table. A damaged tag header is seen before the card is written;
+// a damaged node only once the card is: then the error says so, and no later write goes on with
+// an index that is no longer known (a retried post would add the card twice).
 TEST(MdxKeeper, FailedIndexUpdateStopsLaterWrites) {
-    QTemporaryDir dir;
-    const QString dbf = copySample(dir, "small", "livres");
-    const QString mdx = dir.filePath("livres.mdx");
-    DbfFile t;
-    t.open(dbf);
-    ASSERT_TRUE(t.isWritable());
-    QByteArray m = testutil::readFile(mdx);
-    const quint32 titre = qFromLittleEndian<quint32>(m.constData() + 544 + 32); // second tag's header page
-    qToLittleEndian<quint32>(0x7F000000u, m.data() + titre * 512); // its root, far past the file
-    testutil::writeFile(mdx, m);
-    QString first;
-    try {
-        t.appendRecord(card(t, 0));
-    } catch (const DatabaseError& e) {
-        first = e.message();
+    const auto titre = [](const QByteArray& m) { return qFromLittleEndian<quint32>(m.constData() + 544 + 32); };
+    const struct {
+        const char* what;
+        std::function<void(QByteArray&)> damage;
+        const char* message;
+        quint32 count;
+    } cases[] = {
+        {"root past the file",
+         [&](QByteArray& m) { qToLittleEndian<quint32>(0x7F000000u, m.data() + titre(m) * 512); },
+         "endommagé", 41},
+        {"root node's key count",
+         [&](QByteArray& m) {
+             const quint32 root = qFromLittleEndian<quint32>(m.constData() + titre(m) * 512);
+             qToLittleEndian<quint32>(0xFFu, m.data() + root * 512);
+         },
+         "la fiche est enregistrée", 42},
+    };
+    for (const auto& c : cases) {
+        QTemporaryDir dir;
+        const QString dbf = copySample(dir, "small", "livres");
+        const QString mdx = dir.filePath("livres.mdx");
+        DbfFile t;
+        t.open(dbf);
+        ASSERT_TRUE(t.isWritable());
+        QByteArray m = testutil::readFile(mdx);
+        c.damage(m);
+        testutil::writeFile(mdx, m);
+        QString first;
+        try {
+            t.appendRecord(card(t, 0));
+        } catch (const DatabaseError& e) {
+            first = e.message();
+        }
+        EXPECT_TRUE(first.contains(QString::fromUtf8(c.message))) << c.what << ": " << qPrintable(first);
+        EXPECT_EQ(t.recordCount(), c.count) << c.what;
+        EXPECT_THROW(t.appendRecord(card(t, 0)), DatabaseError) << c.what;
+        EXPECT_THROW(t.setDeleted(0, true), DatabaseError) << c.what;
+        EXPECT_EQ(t.recordCount(), c.count) << c.what;
+        EXPECT_FALSE(t.isDeleted(0)) << c.what;
     }
-    EXPECT_TRUE(first.contains(QStringLiteral("la fiche est enregistrée"))) << qPrintable(first);
-    EXPECT_EQ(t.recordCount(), 42u);
-    EXPECT_THROW(t.appendRecord(card(t, 0)), DatabaseError);
-    EXPECT_THROW(t.setDeleted(0, true), DatabaseError);
-    EXPECT_EQ(t.recordCount(), 42u);
-    EXPECT_FALSE(t.isDeleted(0));
 }
 
 // Opening while another writer holds the table's write lock: the opening does not turn into a
