@@ -30,6 +30,7 @@
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QStyle>
+#include <tuple>
 
 namespace {
 
@@ -153,9 +154,12 @@ TFimprim::TFimprim(QWidget* parent)
 
     makeRuns();
     connectHandlers();
-    for (auto [source, run] : {std::pair{Datalivres, livresRun.get()}, std::pair{Datadoc, docRun.get()}}) {
+    // A move, even one that leaves the card shown where it was, starts the next run from it.
+    for (auto [source, navigator, run] : {std::tuple{Datalivres, ui->Navilivres, livresRun.get()},
+                                          std::tuple{Datadoc, ui->Navidoc, docRun.get()}}) {
         connect(source, &zuk::DataSource::currentChanged, this, [run] { run->passedEnd = false; });
         connect(source, &zuk::DataSource::activeChanged, this, [run] { run->passedEnd = false; });
+        connect(navigator, &zuk::DBNavigator::clicked, this, [run] { run->passedEnd = false; });
     }
     zuk::guarded([this] { FormCreate(); });
 }
@@ -394,6 +398,12 @@ void TFimprim::sortBy(zuk::Table* table, const QString& field)
 {
     table->setIndexFieldNames(field);
     table->first();
+    runOf(table).passedEnd = false;
+}
+
+TFimprim::ListRun& TFimprim::runOf(const zuk::Table* table)
+{
+    return table == Talivres ? *livresRun : *docRun;
 }
 
 void TFimprim::lednumlivClick() { sortBy(Talivres, QStringLiteral("NUMERO")); }
@@ -411,11 +421,13 @@ void TFimprim::ledcodedocClick() { sortBy(Tadoc, QStringLiteral("CODEMICRO")); }
 void TFimprim::BtntrouvelivreClick()
 {
     Talivres->findKey(ui->trouvelivre->text());
+    livresRun->passedEnd = false;
 }
 
 void TFimprim::BtntrouvedocClick()
 {
     Tadoc->findKey(ui->Trouvedoc->text());
+    docRun->passedEnd = false;
 }
 
 // ---------------------------------------------------------------- settings, font, printer

@@ -88,6 +88,7 @@ private:
     void showPrintFont();
     void openTable(zuk::Table* table, const QString& path, const QString& sortField, TLEDRadioButton* led);
     void sortBy(zuk::Table* table, const QString& field);
+    ListRun& runOf(const zuk::Table* table);
     void printList(ListRun& run);
     void printCard(const ListRun& run);
     QString settingsPath() const;

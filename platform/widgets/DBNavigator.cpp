@@ -151,7 +151,8 @@ void DBNavigator::updateButtons()
 
 void DBNavigator::btnClick(NavButton which)
 {
-    guarded([this, which] { act(which); });
+    if (guarded([this, which] { act(which); }))
+        emit clicked(which);
 }
 
 void DBNavigator::act(NavButton which)

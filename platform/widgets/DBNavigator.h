@@ -48,6 +48,10 @@ public:
     // Does what the button does (the delete confirmation included), as a click would.
     void btnClick(NavButton which);
 
+signals:
+    // After a button's action, whether or not the current card changed; not when it failed.
+    void clicked(zuk::NavButton which);
+
 private:
     void updateButtons();
     void act(NavButton which);

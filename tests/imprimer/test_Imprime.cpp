@@ -716,6 +716,48 @@ TEST_F(PrintRunTest, CountStartsAtTheCurrentCardAndRunsGoOnWhereTheLastStopped)
     EXPECT_EQ(takeBoxes(), QString());
 }
 
+// After a run that reached the end of the table, a navigator button, a key search or a sort
+// starts anew from the card shown, even when that card stays the same: as straight after
+// start-up, "FIN" then prints from it to the end.
+TEST_F(PrintRunTest, MovesAfterARunThatEndedStartAgainFromTheCardShown)
+{
+    auto numbers = [this] { return column(1, 117); };
+    const struct {
+        const char* firstRun; // empty: none, straight after start-up
+        const char* move;
+        QStringList printed;
+    } cases[] = {
+        {"", "last", {"3"}},      {"TOUT", "last", {"3"}},       {"FIN", "last", {"3"}},
+        {"5", "last", {"3"}},     {"TOUT", "key", {"3"}},        {"TOUT", "sort", {"3", "1", "2"}},
+    };
+    for (const auto& c : cases) {
+        start();
+        auto* navigator = child<zuk::DBNavigator>("Navilivres");
+        if (*c.firstRun) {
+            print(0, QString::fromLatin1(c.firstRun));
+            ASSERT_EQ(text("Numlivres"), QStringLiteral("3")) << c.firstRun;
+        } else {
+            navigator->btnClick(zuk::NavButton::Last);
+        }
+        const QString move = QString::fromLatin1(c.move);
+        if (move == QLatin1String("last")) {
+            navigator->btnClick(zuk::NavButton::Last);
+        } else if (move == QLatin1String("key")) {
+            type("trouvelivre", "3");
+            click("Btntrouvelivre");
+        } else {
+            clickLed("Lededitli"); // all from one publisher: the first card in file order, number 3
+        }
+        ASSERT_EQ(text("Numlivres"), QStringLiteral("3")) << c.firstRun << " " << c.move;
+        rec->clear();
+        print(0, "FIN");
+        EXPECT_EQ(numbers(), c.printed) << c.firstRun << " " << c.move;
+        EXPECT_EQ(takeBoxes(), QString());
+        window->close();
+        delete window.data();
+    }
+}
+
 TEST_F(PrintRunTest, TwoRunsOfTwentyFivePrintFiftyConsecutiveCards)
 {
     QList<Row> many;

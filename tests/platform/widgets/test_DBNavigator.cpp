@@ -110,6 +110,20 @@ TEST_F(DBNavigatorTest, ClicksMoveAndDeleteAfterConfirmation)
     EXPECT_EQ(currentName(*table), QStringLiteral("Durand"));
 }
 
+TEST_F(DBNavigatorTest, EachActionIsReportedEvenWhenTheCardStays)
+{
+    DBNavigator nav;
+    nav.setDataSource(source.get());
+    QList<NavButton> reported;
+    QObject::connect(&nav, &DBNavigator::clicked, [&](NavButton which) {
+        reported << which;
+        EXPECT_EQ(currentName(*table), QStringLiteral("Petit")); // after the move
+    });
+    nav.btnClick(NavButton::Last);
+    nav.btnClick(NavButton::Last); // already there
+    EXPECT_EQ(reported, QList<NavButton>({NavButton::Last, NavButton::Last}));
+}
+
 TEST_F(DBNavigatorTest, DeletingFromASelectionLeavesTheFile)
 {
     Selection selection;
