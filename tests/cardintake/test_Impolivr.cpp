@@ -13,11 +13,13 @@
 #include "platform/app/Application.h"
 #include "platform/app/Help.h"
 #include "platform/dbase/DbfFile.h"
+#include "platform/dbase/MdxKeeper.h"
 #include "platform/widgets/Clock.h"
 #include "platform/widgets/DBEdit.h"
 #include "platform/widgets/DBNavigator.h"
 #include "platform/widgets/Edit.h"
 #include "platform/widgets/SpeedButton.h"
+#include "suite/Layouts.h"
 
 #include <QAbstractButton>
 #include <QDir>
@@ -1288,11 +1290,15 @@ private:
     QProcess m_process;
 };
 
+class TwoImporters : public ImporterTest, public ::testing::WithParamInterface<bool> {};
+
 // Two programs importing into one books table at once, one from a base and one from a text file:
 // each card is numbered after the last card as it stands on disk, under the hold of the write lock
-// that appends it, so the numbers follow each other in file order.
-TEST_F(ImporterTest, TwoImportersAtOnceNeverGiveOneNumberTwice)
+// that appends it, so the numbers follow each other in file order. With or without the base's
+// production index.
+TEST_P(TwoImporters, NeverGiveOneNumberTwice)
 {
+    const bool indexed = GetParam();
     const int perPeer = 300;
     QList<Row> source;
     QByteArray text = "LIGNE MONTREE\r\n";
@@ -1306,6 +1312,8 @@ TEST_F(ImporterTest, TwoImportersAtOnceNeverGiveOneNumberTwice)
     writeTable(path("source.dbf"), livresColumns, source);
     testutil::writeFile(path("livres.txt"), text);
     writeTable(basePath("livres.dbf"), livresColumns, {book(100, "CENT")});
+    if (indexed)
+        zuk::createProductionIndex(basePath("livres.dbf"), suite::tableIndexTags(suite::CardTable::Livres));
     {
         Peer a("import|1|" + path("source.dbf").toLocal8Bit());
         Peer b("import|5|" + path("livres.txt").toLocal8Bit());
@@ -1323,7 +1331,14 @@ TEST_F(ImporterTest, TwoImportersAtOnceNeverGiveOneNumberTwice)
         (title.startsWith(QLatin1String("BASE")) ? base : fromFile) << title;
     EXPECT_EQ(base, fromBase);
     EXPECT_EQ(fromFile, fromText);
+    DbfFile table;
+    table.open(basePath("livres.dbf"), DbfFile::OpenMode::Shared);
+    EXPECT_EQ(table.writeRefusal(), QString());
+    EXPECT_EQ(table.hasProductionIndex(), indexed);
 }
+
+INSTANTIATE_TEST_SUITE_P(Bases, TwoImporters, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "Indexed" : "Plain"; });
 
 struct NumberStep {
     const char* what;
