@@ -215,7 +215,7 @@ void MdxFile::readTags() {
     m_pageCount = u32(m_header, 32);
     if (uint64_t(m_pageCount) * 512 > m_size || m_pageCount < 4)
         damaged(QStringLiteral("nombre de pages"));
-    m_owner.assign(m_pageCount, 0);
+    m_owner.clear();
 
     for (int i = 0; i < tagCount; ++i) {
         const int e = kTagTable + kTagEntry * i;
@@ -225,7 +225,7 @@ void MdxFile::readTags() {
         const char entryType = m_header[e + 20];
         if (!blockInFile(t.headerPage))
             damaged(QStringLiteral("étiquette %1").arg(t.name));
-        if (m_owner[t.headerPage] != 0) // another tag's header
+        if (m_owner.count(t.headerPage)) // another tag's header
             damaged(QStringLiteral("étiquette %1").arg(t.name));
         own(t.headerPage, kHeaderOwner);
         QByteArray th = readAt(uint64_t(t.headerPage) * 512, m_blockLength);
@@ -344,15 +344,15 @@ MdxFile::Node MdxFile::decodeNode(const Tag& t, uint32_t page, const QByteArray&
         bad();
     const int after = 8 + int(count) * t.item;
     n.leaf = !(int(count) < t.maxKeys && after + 4 <= m_blockLength && u32(b, after) != 0);
-    n.ptr.reserve(count + 1);
-    n.keys.reserve(int(count) * t.keyLength);
+    n.ptr.resize(count + (n.leaf ? 0 : 1));
+    n.keys.resize(int(count) * t.keyLength);
     for (int i = 0; i < int(count); ++i) {
         const int off = 8 + i * t.item;
-        n.ptr.push_back(u32(b, off));
-        n.keys.append(b.constData() + off + 4, t.keyLength);
+        n.ptr[size_t(i)] = u32(b, off);
+        std::memcpy(n.keys.data() + i * t.keyLength, b.constData() + off + 4, size_t(t.keyLength));
     }
     if (!n.leaf) {
-        n.ptr.push_back(u32(b, after));
+        n.ptr.back() = u32(b, after);
         if (after + 4 + t.keyLength <= m_blockLength)
             n.lastKey = b.mid(after + 4, t.keyLength);
         for (uint32_t child : n.ptr)
@@ -366,15 +366,15 @@ bool MdxFile::blockInFile(uint32_t page) const {
     return page >= 4 && uint64_t(page) + uint64_t(m_pagesPerBlock) <= m_pageCount;
 }
 
-// Owner of each page met so far: 0 not known, tag + 1, or kHeaderOwner for a tag header.
+// Owner of each page met since the cache was last emptied: 0 not known, tag + 1, or
+// kHeaderOwner for a tag header.
 bool MdxFile::ownedBy(uint32_t page, int tag) const {
-    const uint8_t o = page < m_owner.size() ? m_owner[page] : 0;
+    const auto it = m_owner.find(page);
+    const uint8_t o = it == m_owner.end() ? 0 : it->second;
     return o == 0 || o == uint8_t(tag + 1);
 }
 
 void MdxFile::own(uint32_t page, uint8_t owner) {
-    if (page >= m_owner.size())
-        m_owner.resize(std::max<size_t>(page + 1, size_t(m_pageCount)), 0);
     m_owner[page] = owner;
 }
 
@@ -424,6 +424,8 @@ void MdxFile::trimCache() {
         return;
     flush();
     m_nodes.clear();
+    for (auto it = m_owner.begin(); it != m_owner.end();) // the tag headers stay known
+        it = it->second == kHeaderOwner ? std::next(it) : m_owner.erase(it);
 }
 
 int MdxFile::compareEntry(const Tag& t, const char* keyA, uint32_t recA, const char* keyB, uint32_t recB) const {
@@ -744,14 +746,21 @@ std::optional<uint32_t> MdxFile::find(int tag, const QByteArray& key) {
     return std::nullopt;
 }
 
-bool MdxFile::contains(int tag, const QByteArray& key, uint32_t record) {
+bool MdxFile::contains(int tag, const QByteArray& key, uint32_t record, bool highest) {
     trimCache();
     const Tag& t = m_tags[size_t(tag)];
+    const int L = t.keyLength;
     std::vector<Step> path;
     int pos = 0;
+    if (highest) { // its entry ends the key's entries: one path down, where an append puts it
+        const Node& n = descend(t, key.constData(), kAfterAll, path, pos);
+        if (pos > 0 && n.ptr[size_t(pos - 1)] == record
+            && t.order.compare(n.keys.constData() + (pos - 1) * L, key.constData()) == 0)
+            return true;
+    }
     const Node& n = descend(t, key.constData(), record, path, pos);
     return pos < n.count() && n.ptr[size_t(pos)] == record
-           && t.order.compare(n.keys.constData() + pos * t.keyLength, key.constData()) == 0;
+           && t.order.compare(n.keys.constData() + pos * L, key.constData()) == 0;
 }
 
 void MdxFile::walk(const Tag& t, uint32_t page, int depth, QList<MdxEntry>& out, std::vector<bool>& seen) {
@@ -763,7 +772,6 @@ void MdxFile::walk(const Tag& t, uint32_t page, int depth, QList<MdxEntry>& out,
     const auto cached = m_nodes.find(page);
     const Node n = cached != m_nodes.end() && cached->second->tag == int(&t - m_tags.data()) ? *cached->second
                                                                                           : readNode(t, page);
-    own(page, uint8_t(n.tag + 1));
     if (n.leaf) {
         for (int i = 0; i < n.count(); ++i)
             out.append({n.ptr[size_t(i)], n.keys.mid(i * t.keyLength, t.keyLength)});

@@ -114,8 +114,9 @@ public:
     bool remove(int tag, const QByteArray& key, uint32_t record);
     // The lowest record holding `key`, if any.
     std::optional<uint32_t> find(int tag, const QByteArray& key);
-    // True when the tag holds this record under this key.
-    bool contains(int tag, const QByteArray& key, uint32_t record);
+    // True when the tag holds this record under this key; `highest` says no record of the tag
+    // has a greater number.
+    bool contains(int tag, const QByteArray& key, uint32_t record, bool highest = false);
     // Every entry in stored order; throws DatabaseError on a damaged tree.
     QList<MdxEntry> entries(int tag);
     // Levels of the tag's tree, the root and the leaves included.
@@ -195,7 +196,7 @@ private:
     uint32_t m_pageCount = 0;
 
     std::unordered_map<uint32_t, std::unique_ptr<Node>> m_nodes; // parsed nodes by page
-    std::vector<uint8_t> m_owner;                                // what each page was read as
+    std::unordered_map<uint32_t, uint8_t> m_owner;               // what pages were read as
     QByteArray m_block;                                          // nodes being written
     std::vector<uint32_t> m_dirty;
     std::vector<uint32_t> m_fresh; // pages allocated by the operation in progress

@@ -167,7 +167,7 @@ bool MdxKeeper::holdsCard(quint32 row) {
             const auto first = m_index->find(i, key);
             if (!first || *first > row + 1)
                 return false;
-        } else if (!m_index->contains(i, key, row + 1)) {
+        } else if (!m_index->contains(i, key, row + 1, row + 1 == m_table.recordCount())) {
             return false;
         }
     }
