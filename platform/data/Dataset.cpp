@@ -86,7 +86,7 @@ void Dataset::open()
     m_file = std::move(f);
     m_countedRows = m_visibleCount = 0;
     try {
-        m_rows = buildRows();
+        setRows(buildRows());
     } catch (...) {
         m_file.reset();
         m_rows.reset();
@@ -249,10 +249,18 @@ void Dataset::moveTo(qint64 pos)
     afterMove(pos, pos < 0, pos < 0);
 }
 
+void Dataset::setRows(std::optional<std::vector<quint32>> rows)
+{
+    if (rows)
+        m_rows.emplace(rows->begin(), rows->end());
+    else
+        m_rows.reset();
+}
+
 void Dataset::reorder(std::optional<std::vector<quint32>> rows)
 {
     const qint64 row = rowAt(m_pos);
-    m_rows = std::move(rows);
+    setRows(std::move(rows));
     qint64 pos = -1;
     if (row >= 0 && !m_rows) {
         pos = row;

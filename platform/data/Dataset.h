@@ -19,6 +19,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -136,14 +137,17 @@ protected:
     DbfFile* file() const { return m_file.get(); }
     void checkOpen() const;
     void checkBrowse(); // posts or drops pending changes before a move
-    std::optional<std::vector<quint32>>& rows() { return m_rows; }
-    const std::optional<std::vector<quint32>>& rows() const { return m_rows; }
+    // A deque: a selection gives its cards up from the front, one by one, as they are imported.
+    using Rows = std::deque<quint32>;
+    std::optional<Rows>& rows() { return m_rows; }
+    const std::optional<Rows>& rows() const { return m_rows; }
     // Replaces the rows (a new order) and makes the card at `row` current again, or the first.
     void reorder(std::optional<std::vector<quint32>> rows);
     void moveTo(qint64 pos); // current card := position `pos` in the order; flags cleared
 
 private:
     friend class Field;
+    void setRows(std::optional<std::vector<quint32>> rows);
     QVariant readValue(const Field* field) const;
     void writeValue(Field* field, const QVariant& value);
     void checkWritable() const;
@@ -164,7 +168,7 @@ private:
     std::vector<std::unique_ptr<Field>> m_fields;
     std::vector<std::unique_ptr<Field>> m_retired; // fields of former openings, kept so pointers stay valid
     std::unique_ptr<DbfFile> m_file;
-    std::optional<std::vector<quint32>> m_rows; // visible rows in order; none = physical order
+    std::optional<Rows> m_rows; // visible rows in order; none = physical order
     DatasetState m_state = DatasetState::Inactive;
     qint64 m_pos = -1;          // index in m_rows, or row in physical order; -1 = no card
     qint64 m_savedPos = -1;     // current card before an append

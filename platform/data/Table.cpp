@@ -172,7 +172,7 @@ bool Table::findKey(const QString& keyText)
     const Key wanted = keyOf(key);
     const int col = indexColumn();
     DbfFile* file = this->file();
-    const std::vector<quint32>& order = *rows();
+    const Rows& order = *rows();
     auto valueAt = [&](quint32 row) { return file->decodeValue(file->recordData(row), col); };
     // First card whose key is not below the key sought, then the equal keys for an exact value.
     const auto first = std::partition_point(order.begin(), order.end(),
@@ -198,7 +198,7 @@ qint64 Table::placePostedRow(quint32 row, bool appended)
 {
     if (!rows())
         return Dataset::placePostedRow(row, appended);
-    std::vector<quint32>& order = *rows();
+    Rows& order = *rows();
     if (!appended) {
         const auto it = std::find(order.begin(), order.end(), row);
         if (it != order.end())
