@@ -554,26 +554,25 @@ void TFimprim::printList(ListRun& run)
                                                       : zuk::PrinterOrientation::Landscape);
     printer.setTitle(run.title);
 
+    // What can fail is checked before the job is opened, so that a failed run prints nothing.
+    if (!printer.backend().hasDestination())
+        throw zuk::InOutError(QStringLiteral("Aucune imprimante n'est installée : le bouton « Imprimante » de la page "
+                                             "« Paramètres » propose d'imprimer dans un fichier PDF."));
+    run.table->checkOpen();
+    {
+        TPrintObject probe(printer);
+        probe.ReadDeviceMetrics();
+        PrintObject = &probe;
+        const auto forget = qScopeGuard([this] { PrintObject = nullptr; });
+        defineBody();
+    }
+
     // A failure between the job's start and its end frees the engine, which drops the job.
     std::unique_ptr<TPrintObject> engine = std::make_unique<TPrintObject>(printer);
     PrintObject = engine.get();
     const auto forget = qScopeGuard([this] { PrintObject = nullptr; });
     PrintObject->BeginPrinting();
-    int16_t width = 0, height = 0;
-    PrintObject->PrintableSizePixels(width, height);
-    const int paperWcm = width > height ? 30 : 21;
-    const int paperHcm = width > height ? 21 : 30;
-    const float paperW = float(paperWcm * kInch);
-    const float paperH = float(paperHcm * kInch);
-    PrintObject->DefineMargins(top, bottom, left, right);
-    PrintObject->DefineBodyZone(top + 1.25f, paperH - (bottom + 0.25f));
-    PrintObject->SetPrintFont(PrintFontName, PrintFontSize, 0);
-    LinesPerPage = PrintObject->BodyLineCapacity();
-    if (LinesPerPage <= 0)
-        throw zuk::InOutError(QStringLiteral("Les marges laissent trop peu de place pour imprimer une ligne "
-                                             "dans la police %1 de %2 points.")
-                                  .arg(PrintFontName)
-                                  .arg(PrintFontSize));
+    const auto [paperW, paperH] = defineBody();
     PrintObject->DefinePageNumber(paperH - (bottom + 0.2f), QStringLiteral("Page: %d"), 2, PrintFontName,
                                   PrintFontSize, 0);
     ColumnX = left;
@@ -627,6 +626,29 @@ void TFimprim::printList(ListRun& run)
     }
     run.passedEnd = run.table->eof();
     PrintObject->FinishPrinting();
+}
+
+// Paper size, margins, body zone and print font of a run on PrintObject; LinesPerPage. Returns
+// the paper's width and height in inches.
+std::pair<float, float> TFimprim::defineBody()
+{
+    const float left = PrintMargins[0], right = PrintMargins[1], top = PrintMargins[2], bottom = PrintMargins[3];
+    int16_t width = 0, height = 0;
+    PrintObject->PrintableSizePixels(width, height);
+    const int paperWcm = width > height ? 30 : 21;
+    const int paperHcm = width > height ? 21 : 30;
+    const float paperW = float(paperWcm * kInch);
+    const float paperH = float(paperHcm * kInch);
+    PrintObject->DefineMargins(top, bottom, left, right);
+    PrintObject->DefineBodyZone(top + 1.25f, paperH - (bottom + 0.25f));
+    PrintObject->SetPrintFont(PrintFontName, PrintFontSize, 0);
+    LinesPerPage = PrintObject->BodyLineCapacity();
+    if (LinesPerPage <= 0)
+        throw zuk::InOutError(QStringLiteral("Les marges laissent trop peu de place pour imprimer une ligne "
+                                             "dans la police %1 de %2 points.")
+                                  .arg(PrintFontName)
+                                  .arg(PrintFontSize));
+    return {paperW, paperH};
 }
 
 void TFimprim::printCard(const ListRun& run)

@@ -90,6 +90,7 @@ private:
     void sortBy(zuk::Table* table, const QString& field);
     ListRun& runOf(const zuk::Table* table);
     void printList(ListRun& run);
+    std::pair<float, float> defineBody();
     void printCard(const ListRun& run);
     QString settingsPath() const;
     QList<QPair<QString, zuk::Edit*>> settingEdits() const;

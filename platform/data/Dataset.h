@@ -53,6 +53,9 @@ public:
     bool isOpen() const { return m_state != DatasetState::Inactive; }
     void setActive(bool active) { active ? open() : close(); }
 
+    // Throws the error of an operation on a closed dataset when it is closed.
+    void checkOpen() const;
+
     // Moves. Each throws on a closed dataset.
     void first();
     void last();
@@ -135,7 +138,6 @@ protected:
     virtual bool rebuildsRowsOnRefresh() const { return false; }
 
     DbfFile* file() const { return m_file.get(); }
-    void checkOpen() const;
     void checkBrowse(); // posts or drops pending changes before a move
     // A deque: a selection gives its cards up from the front, one by one, as they are imported.
     using Rows = std::deque<quint32>;

@@ -97,6 +97,10 @@ public:
 
     // The device's setup dialog; true when the user accepted it, with the orientation chosen.
     virtual bool setupDialog(QWidget* parent, PrinterOrientation& orientation) = 0;
+
+    // False when the output goes to the system's printers and none is installed, so that a
+    // job cannot even be opened.
+    virtual bool hasDestination() const { return true; }
 };
 
 class Printer;

@@ -4,11 +4,13 @@
 #include "platform/system/Canvas.h"
 
 #include <QDialogButtonBox>
+#include <QFile>
 #include <QFontMetrics>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QPushButton>
 #include <algorithm>
 
@@ -25,7 +27,16 @@ QPageLayout::Orientation toQt(PrinterOrientation o)
 
 } // namespace
 
-QtPrinterBackend::QtPrinterBackend() : m_printer(std::make_unique<QPrinter>(QPrinter::HighResolution)) {}
+QStringList QtPrinterBackend::systemPrinters()
+{
+    return QPrinterInfo::availablePrinterNames();
+}
+
+QtPrinterBackend::QtPrinterBackend(std::function<QStringList()> installedPrinters)
+    : m_installedPrinters(std::move(installedPrinters))
+    , m_printer(std::make_unique<QPrinter>(QPrinter::HighResolution))
+{
+}
 
 std::unique_ptr<QtPrinterBackend> QtPrinterBackend::toPdf(const QString& path)
 {
@@ -88,6 +99,9 @@ void QtPrinterBackend::abort()
     if (m_painter && m_painter->isActive())
         m_painter->end();
     m_painter.reset();
+    // The PDF writer cannot drop a job: the file it ended is removed instead.
+    if (m_printer->outputFormat() == QPrinter::PdfFormat && !m_printer->outputFileName().isEmpty())
+        QFile::remove(m_printer->outputFileName());
 }
 
 static QFont qfontOf(const PrinterFont& font, QPaintDevice* device)
@@ -140,6 +154,14 @@ void QtPrinterBackend::rectangle(QPoint corner1, QPoint corner2, int penWidth, T
     canvas.brushColor = brush;
     canvas.rectangle({std::min(corner1.x(), corner2.x()), std::min(corner1.y(), corner2.y()),
                       std::max(corner1.x(), corner2.x()), std::max(corner1.y(), corner2.y())});
+}
+
+bool QtPrinterBackend::hasDestination() const
+{
+    // Without a printer Qt falls back to a PDF file that has no name.
+    if (m_printer->outputFormat() == QPrinter::PdfFormat && !m_printer->outputFileName().isEmpty())
+        return true;
+    return !m_installedPrinters().isEmpty();
 }
 
 bool QtPrinterBackend::setupDialog(QWidget* parent, PrinterOrientation& orientation)

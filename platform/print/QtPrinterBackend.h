@@ -4,6 +4,8 @@
 // unprintable bands unless page margins are set on it.
 #include "platform/print/Printer.h"
 
+#include <QStringList>
+#include <functional>
 #include <memory>
 
 class QPainter;
@@ -13,8 +15,11 @@ namespace zuk {
 
 class QtPrinterBackend : public PrintBackend {
 public:
-    // The system's default printer.
-    QtPrinterBackend();
+    // The names of the printers installed on the system.
+    static QStringList systemPrinters();
+
+    // The system's default printer; `installedPrinters` tells which printers the system has.
+    explicit QtPrinterBackend(std::function<QStringList()> installedPrinters = systemPrinters);
     // A PDF file at `path`.
     static std::unique_ptr<QtPrinterBackend> toPdf(const QString& path);
     ~QtPrinterBackend() override;
@@ -31,8 +36,10 @@ public:
     void textOut(int x, int y, const QString& text, const PrinterFont& font) override;
     void rectangle(QPoint corner1, QPoint corner2, int penWidth, TColor pen, TColor brush) override;
     bool setupDialog(QWidget* parent, PrinterOrientation& orientation) override;
+    bool hasDestination() const override;
 
 private:
+    std::function<QStringList()> m_installedPrinters;
     std::unique_ptr<QPrinter> m_printer;
     std::unique_ptr<QPainter> m_painter;
 };

@@ -864,17 +864,73 @@ TEST_F(PrintRunTest, BadMarginStopsTheRunBeforeTheJob)
     EXPECT_EQ(text("Titrelivres"), QStringLiteral("Émile"));
 }
 
+// What would make a run fail is found before its job is opened: nothing is printed, not even
+// a page of furniture.
+TEST_F(PrintRunTest, FailuresFoundBeforeTheJobPrintNothing)
+{
+    const QString closed = QStringLiteral("Impossible d'effectuer cette opération sur un ensemble de données fermé");
+    const struct {
+        bool booksMissing;  // the books table left closed by its refused opening
+        const char* topMargin;
+        const char* count;
+        QString message;
+    } cases[] = {
+        {false, "25", "TOUT", QStringLiteral("Les marges laissent trop peu de place")}, // no line fits
+        {true, "1", "TOUT", closed},
+        {true, "1", "5", closed},
+        {true, "1", "FIN", closed},
+    };
+    for (const auto& c : cases) {
+        if (c.booksMissing)
+            QFile::remove(basePath("livres.dbf"));
+        start();
+        takeBoxes();
+        child<QLineEdit>("Margehaut")->setText(QString::fromLatin1(c.topMargin));
+        rec->clear();
+        print(0, QString::fromLatin1(c.count));
+        EXPECT_TRUE(takeBoxes().startsWith(c.message)) << c.count;
+        EXPECT_TRUE(rec->jobs.empty()) << c.count;
+        EXPECT_FALSE(zuk::printer().printing());
+        window->close();
+        delete window.data();
+    }
+}
+
+// A run to a PDF file that fails leaves no file behind.
+TEST_F(PrintWindowTest, FailedRunToAPdfLeavesNoFile)
+{
+    const QString pdf = dir.filePath(QStringLiteral("livres.pdf"));
+    zuk::printer().setBackend(zuk::QtPrinterBackend::toPdf(pdf));
+    QFile::remove(basePath("livres.dbf"));
+    start();
+    takeBoxes();
+    showPage(0);
+    type("Nbreaimprimer", "TOUT");
+    click("Imprimlivres");
+    EXPECT_FALSE(takeBoxes().isEmpty());
+    EXPECT_FALSE(QFile::exists(pdf));
+}
+
+// Without any printer the run says so and where to print instead; a destination that exists but
+// cannot be opened keeps its own message. The system's printers are not consulted.
+TEST_F(PrintWindowTest, RunWithoutAPrinterSaysSo)
+{
+    start();
+    showPage(0);
+    type("Nbreaimprimer", "TOUT");
+    zuk::printer().setBackend(std::make_unique<zuk::QtPrinterBackend>([] { return QStringList(); }));
+    click("Imprimlivres");
+    EXPECT_EQ(takeBoxes(), QStringLiteral("Aucune imprimante n'est installée : le bouton « Imprimante » de la page "
+                                          "« Paramètres » propose d'imprimer dans un fichier PDF."));
+    zuk::printer().setBackend(zuk::QtPrinterBackend::toPdf(QStringLiteral("/nonexistent-folder/livres.pdf")));
+    click("Imprimlivres");
+    EXPECT_EQ(takeBoxes(), QStringLiteral("Impossible d'ouvrir l'impression sur « /nonexistent-folder/livres.pdf »"));
+    EXPECT_FALSE(zuk::printer().printing());
+}
+
 TEST_F(PrintRunTest, FailuresDuringTheJobDropIt)
 {
     start();
-    // No line fits between the margins.
-    child<QLineEdit>("Margehaut")->setText("25");
-    print(0, "TOUT");
-    EXPECT_TRUE(takeBoxes().startsWith(QStringLiteral("Les marges laissent trop peu de place")));
-    ASSERT_EQ(rec->jobs.size(), 1u);
-    EXPECT_TRUE(rec->jobs[0].aborted);
-
-    child<QLineEdit>("Margehaut")->setText("1");
     rec->failTextOut = QStringLiteral("Imprimante déconnectée");
     print(0, "TOUT");
     EXPECT_EQ(takeBoxes(), QStringLiteral("Imprimante déconnectée"));

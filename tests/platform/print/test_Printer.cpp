@@ -9,6 +9,7 @@
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
@@ -217,4 +218,38 @@ TEST(QtPrinter, PdfThatCannotBeWrittenIsAnError)
     Printer printer(QtPrinterBackend::toPdf(QStringLiteral("/nonexistent-folder/x.pdf")));
     EXPECT_THROW(printer.beginDoc(), InOutError);
     EXPECT_FALSE(printer.printing());
+}
+
+// Whether a job can be opened follows the printers the system has, whatever this machine's own.
+TEST(QtPrinter, DestinationNeedsAnInstalledPrinterOrAFile)
+{
+    const struct {
+        QStringList installed;
+        bool pdf, destination;
+    } cases[] = {
+        {{}, false, false},
+        {{QStringLiteral("Bureau")}, false, true},
+        {{}, true, true},
+    };
+    for (const auto& c : cases) {
+        QtPrinterBackend backend([&c] { return c.installed; });
+        if (c.pdf) {
+            backend.qprinter().setOutputFormat(QPrinter::PdfFormat);
+            backend.qprinter().setOutputFileName(testutil::outputDir() + QStringLiteral("/printer-destination.pdf"));
+        }
+        EXPECT_EQ(backend.hasDestination(), c.destination) << c.installed.size() << c.pdf;
+    }
+}
+
+// A dropped job leaves no file behind, neither a blank page nor an empty document.
+TEST(QtPrinter, AbortedPdfJobLeavesNoFile)
+{
+    const QString path = testutil::outputDir() + QStringLiteral("/printer-aborted.pdf");
+    QFile::remove(path);
+    Printer printer(QtPrinterBackend::toPdf(path));
+    printer.beginDoc();
+    printer.canvas().textOut(200, 200, QStringLiteral("Page un"));
+    printer.abort();
+    EXPECT_FALSE(printer.printing());
+    EXPECT_FALSE(QFile::exists(path));
 }
