@@ -604,7 +604,7 @@ void TImporter::ImportetousClick()
             return;
         p->source->first();
         nbfiches = 0;
-        zuk::RunRepaint shown(p->repainted, {p->source});
+        zuk::RunRepaint shown(p->repainted, {p->source, p->dest});
         runToDisk(p->dest, [&] {
             do {
                 (this->*p->copy)();
@@ -620,7 +620,7 @@ void TImporter::ImportetousClick()
             return;
         checkFieldNumbers(*p);
         int count = 0;
-        zuk::RunRepaint shown(p->repainted);
+        zuk::RunRepaint shown(p->repainted, {p->dest});
         runToDisk(p->dest, [&] {
             while (!fichiertxt.atEnd()) {
                 lirelignetxt(p->prefix);
@@ -653,17 +653,19 @@ void TImporter::debuttxtClick()
 
 // ---------------------------------------------------------------- copies from another base
 
-void TImporter::copyNumbered(zuk::Table* dest, zuk::DBEdit* numberEdit, const QString& numberField,
-                             zuk::Selection* source, const QStringList& fields)
+// The number follows the last card's number as the page's number edit shows it; it is read from
+// the field that the edit shows, so that the edit need not follow every card of a run.
+void TImporter::copyNumbered(zuk::Table* dest, const QString& numberField, zuk::Selection* source,
+                             const QStringList& fields)
 {
     // The last card read, the number given and the card appended under one hold of the write
     // lock: another program's card cannot come in between.
     dest->underWriteLock([&] {
         dest->last();
-        const int32_t number = suite::checkedNumber(suite::nextNumberImport(numberEdit->text()),
-                                                    *dest->fieldByName(numberField));
+        zuk::Field* numberOf = dest->fieldByName(numberField);
+        const int32_t number = suite::checkedNumber(suite::nextNumberImport(numberOf->displayText()), *numberOf);
         dest->appendCard([&] {
-            numberEdit->setText(QString::number(number));
+            numberOf->setAsInteger(number);
             for (const QString& f : fields)
                 dest->fieldByName(f)->setAsString(source->fieldByName(f)->asString());
         });
@@ -673,14 +675,14 @@ void TImporter::copyNumbered(zuk::Table* dest, zuk::DBEdit* numberEdit, const QS
 
 void TImporter::copiereleve()
 {
-    copyNumbered(Taeleve, ui->numeroeleve, QStringLiteral("NUMERO"), Queryeleve,
+    copyNumbered(Taeleve, QStringLiteral("NUMERO"), Queryeleve,
                  {QStringLiteral("NOM"), QStringLiteral("PRENOM"), QStringLiteral("CLASSE"), QStringLiteral("LIVRE1"),
                   QStringLiteral("LIVRE2"), QStringLiteral("LIVRE3"), QStringLiteral("LIVRE4")});
 }
 
 void TImporter::copierlivre()
 {
-    copyNumbered(Talivres, ui->numerolivres, QStringLiteral("NUMERO"), Querylivres,
+    copyNumbered(Talivres, QStringLiteral("NUMERO"), Querylivres,
                  {QStringLiteral("TITRE"), QStringLiteral("AUTEUR"), QStringLiteral("EDITEUR"), QStringLiteral("GENRE"),
                   QStringLiteral("NIVEAU"), QStringLiteral("MOTCLE1"), QStringLiteral("MOTCLE2"),
                   QStringLiteral("MOTCLE3"), QStringLiteral("MOTCLE4")});
@@ -688,7 +690,7 @@ void TImporter::copierlivre()
 
 void TImporter::copierdoc()
 {
-    copyNumbered(Tadoc, ui->Numerodoc, QStringLiteral("NUMINVENT"), Querydoc,
+    copyNumbered(Tadoc, QStringLiteral("NUMINVENT"), Querydoc,
                  {QStringLiteral("CODEICEM"), QStringLiteral("CODEMICRO"), QStringLiteral("NIVEAUMIC"),
                   QStringLiteral("NUMERO"), QStringLiteral("SUJET"), QStringLiteral("DOCUMENT")});
 }
@@ -735,17 +737,18 @@ QString TImporter::lineField(const QString& prefix, const zuk::Edit* choice) con
     return l ? l->text() : QString();
 }
 
-void TImporter::copyLine(zuk::Table* dest, zuk::DBEdit* numberEdit, const QString& numberField,
-                         zuk::Edit* numberChoice, const QList<MappedField>& fields, const QString& prefix)
+void TImporter::copyLine(zuk::Table* dest, const QString& numberField, zuk::Edit* numberChoice,
+                         const QList<MappedField>& fields, const QString& prefix)
 {
     dest->underWriteLock([&] { // as for a card from another base
         dest->last();
-        qint64 number = suite::nextNumberImport(numberEdit->text());
+        zuk::Field* numberOf = dest->fieldByName(numberField);
+        qint64 number = suite::nextNumberImport(numberOf->displayText());
         if (!numberChoice->text().isEmpty())
             number = zuk::strToIntDef(lineField(prefix, numberChoice), 0);
-        const int32_t n = suite::checkedNumber(number, *dest->fieldByName(numberField));
+        const int32_t n = suite::checkedNumber(number, *numberOf);
         dest->appendCard([&] {
-            numberEdit->setText(QString::number(n));
+            numberOf->setAsInteger(n);
             for (const MappedField& m : fields) {
                 if (m.choice->text().isEmpty())
                     continue;
@@ -758,7 +761,7 @@ void TImporter::copyLine(zuk::Table* dest, zuk::DBEdit* numberEdit, const QStrin
 
 void TImporter::copiertxt()
 {
-    copyLine(Taeleve, ui->numeroeleve, QStringLiteral("NUMERO"), ui->choixnumeleve,
+    copyLine(Taeleve, QStringLiteral("NUMERO"), ui->choixnumeleve,
              {{QStringLiteral("NOM"), ui->choixnomeleve},
               {QStringLiteral("PRENOM"), ui->choixprenomeleve},
               {QStringLiteral("CLASSE"), ui->choixclasseeleve}},
@@ -767,7 +770,7 @@ void TImporter::copiertxt()
 
 void TImporter::copierlivtxt()
 {
-    copyLine(Talivres, ui->numlivtxt, QStringLiteral("NUMERO"), ui->choixnumliv,
+    copyLine(Talivres, QStringLiteral("NUMERO"), ui->choixnumliv,
              {{QStringLiteral("TITRE"), ui->choixtitreliv},
               {QStringLiteral("AUTEUR"), ui->choixauteurliv},
               {QStringLiteral("EDITEUR"), ui->choixediteurliv},
@@ -784,7 +787,7 @@ void TImporter::copierlivtxt()
 
 void TImporter::copierdoctxt()
 {
-    copyLine(Tadoc, ui->numerodoctxt, QStringLiteral("NUMINVENT"), ui->choixnumdoc,
+    copyLine(Tadoc, QStringLiteral("NUMINVENT"), ui->choixnumdoc,
              {{QStringLiteral("SUJET"), ui->choixmotdoc},
               {QStringLiteral("DOCUMENT"), ui->choixdocumentdoc},
               {QStringLiteral("NUMERO"), ui->choixnumdocdoc},

@@ -86,10 +86,10 @@ private:
     DbPage* dbPage();
     TxtPage* txtPage();
 
-    void copyNumbered(zuk::Table* dest, zuk::DBEdit* numberEdit, const QString& numberField,
-                      zuk::Selection* source, const QStringList& fields);
-    void copyLine(zuk::Table* dest, zuk::DBEdit* numberEdit, const QString& numberField,
-                  zuk::Edit* numberChoice, const QList<MappedField>& fields, const QString& prefix);
+    void copyNumbered(zuk::Table* dest, const QString& numberField, zuk::Selection* source,
+                      const QStringList& fields);
+    void copyLine(zuk::Table* dest, const QString& numberField, zuk::Edit* numberChoice,
+                  const QList<MappedField>& fields, const QString& prefix);
     bool hasCardToImport(const DbPage& p);
     bool checkMap(const TxtPage& p);
     void checkFieldNumbers(const TxtPage& p) const;

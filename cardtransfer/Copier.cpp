@@ -355,7 +355,7 @@ void TCopylivres::btncopierClick()
     p->origine->first();
     int nbfiches = 0;
     // The run takes no other input; the destination's half shows the cards as they arrive.
-    zuk::RunRepaint shown({p->moitieDestination}, {p->origine});
+    zuk::RunRepaint shown({p->moitieDestination}, {p->origine, p->destination});
     while (!p->origine->eof()) {
         (this->*p->copier)();
         ++nbfiches;
@@ -460,8 +460,8 @@ void TCopylivres::copyNumbered(Page& p, const QStringList& textFields)
     // lock: another program's card cannot come in between.
     dest->underWriteLock([&] {
         dest->last();
-        const qint64 next = suite::nextNumberCopy(p.numero->text());
         zuk::Field* number = dest->fieldByName(p.champNumero);
+        const qint64 next = suite::nextNumberCopy(number->displayText()); // as the page's number text shows it
         const zuk::Field* ownNumber = from->fieldByName(p.champNumero);
         const bool renumber = p.renumeroter->Checked();
         const bool floating = number->kind() == zuk::FieldKind::Float;
