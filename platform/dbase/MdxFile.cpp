@@ -320,9 +320,9 @@ void MdxFile::beginChanges() {
     writeAt(kChangesAt, m_header.constData() + kChangesAt, kWatched - kChangesAt);
 }
 
-void MdxFile::endChanges(uint32_t records) {
+void MdxFile::endChanges(uint32_t records, const QDate& tableDate) {
     flush();
-    setDate(m_header, 44, currentDay());
+    setDate(m_header, 44, std::max(currentDay(), tableDate));
     setU32(m_header, kRecordsAt, records);
     std::memcpy(m_header.data() + kStateAt, kCurrent, 4);
     writeAt(44, m_header.constData() + 44, kWatched - 44);

@@ -104,9 +104,10 @@ public:
         QDate stamp;          // last update of the index
     };
     Upkeep upkeep() const;
-    // A run of changes: begun before the first card is written, ended once its keys are.
+    // A run of changes: begun before the first card is written, ended once its keys are. The
+    // index is stamped today, or with the table's date when that is later (a wrong clock).
     void beginChanges();
-    void endChanges(uint32_t records);
+    void endChanges(uint32_t records, const QDate& tableDate);
     // Adds a record's key; `highest` says no record of the tag has a greater number.
     // A UNIQUE tag keeps the lower record of a key.
     void insert(int tag, const QByteArray& key, uint32_t record, bool highest = false);

@@ -41,7 +41,7 @@ void MdxKeeper::writesEnd() noexcept {
     if (m_failed)
         return; // left under way: the next writer walks the index and repairs it
     try {
-        m_index->endChanges(m_table.recordCount());
+        m_index->endChanges(m_table.recordCount(), m_table.lastUpdate());
     } catch (...) { // the record stays "under way": the next writer repairs
     }
 }
@@ -178,14 +178,14 @@ bool MdxKeeper::repairIfStale() {
     const quint32 count = m_table.recordCount();
     if (looksCurrent()) {
         if (m_index->upkeep().records != count)
-            m_index->endChanges(count);
+            m_index->endChanges(count, m_table.lastUpdate());
         return false;
     }
     ++m_fullChecks;
     const bool stale = !(m_index->holdsRecords(count) && keysMatchRecords());
     if (stale)
         rebuild();
-    m_index->endChanges(count);
+    m_index->endChanges(count, m_table.lastUpdate());
     return stale;
 }
 

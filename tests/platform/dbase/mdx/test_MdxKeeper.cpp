@@ -367,6 +367,13 @@ TEST(MdxKeeper, UpkeepRecordDecidesWhetherOpeningWalksTheIndex) {
          [&](const QString&, QByteArray& m) { setRecords(m, 40); }, 0, 0},
         {"fewer cards than recorded", [&](const QString&, QByteArray& m) { setRecords(m, 42); }, 1, 0},
         {"table written on a later day", [&](const QString&, QByteArray& m) { m.replace(44, 3, "\x50\x01\x01"); }, 1, 0},
+        {"table dated after today",
+         [&](const QString& dbf, QByteArray&) {
+             QByteArray file = testutil::readFile(dbf);
+             file.replace(1, 3, "\xBE\x01\x01"); // 2090
+             testutil::writeFile(dbf, file);
+         },
+         1, 0},
     };
     for (const auto& c : cases) {
         QTemporaryDir dir;
@@ -388,6 +395,11 @@ TEST(MdxKeeper, UpkeepRecordDecidesWhetherOpeningWalksTheIndex) {
             const auto& keeper = dynamic_cast<MdxKeeper&>(*t.indexKeeper());
             EXPECT_EQ(keeper.fullChecks(), c.fullChecks) << c.what;
             EXPECT_EQ(keeper.rebuilds(), c.rebuilds) << c.what;
+        }
+        {
+            DbfFile t;
+            t.open(dbf); // once repaired or checked, the index is vouched for again
+            EXPECT_EQ(dynamic_cast<MdxKeeper&>(*t.indexKeeper()).fullChecks(), 0) << c.what;
             t.appendRecord(card(t, 7));
         }
         EXPECT_EQ(testutil::readFile(mdx).mid(56, 4), "ZKIC") << c.what;
