@@ -4,6 +4,7 @@
 #include "controls/Drawutil.h"
 #include "platform/app/Application.h"
 #include "platform/app/MainWindow.h"
+#include "suite/Zuksyst.h"
 
 int main(int argc, char** argv)
 {
@@ -11,6 +12,9 @@ int main(int argc, char** argv)
     InitDrawutil();
     InitBalloon();
     zuk::setApplicationTitle(QStringLiteral("Copier un fichier"));
+    // Refused before anything is read or written: every path would be relative to here.
+    if (!zuk::guarded(suite::checkSuiteDir))
+        return 1;
     auto* Copylivres = new TCopylivres;
     zuk::showMainWindow(Copylivres);
     return app.exec();

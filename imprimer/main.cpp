@@ -4,6 +4,7 @@
 #include "imprimer/Imprime.h"
 #include "platform/app/Application.h"
 #include "platform/app/MainWindow.h"
+#include "suite/Zuksyst.h"
 
 
 int main(int argc, char** argv)
@@ -12,6 +13,9 @@ int main(int argc, char** argv)
     InitDrawutil();
     InitBalloon();
     zuk::setApplicationTitle(QStringLiteral("ZUK11 - Impression"));
+    // Refused before anything is read or written: every path would be relative to here.
+    if (!zuk::guarded(suite::checkSuiteDir))
+        return 1;
     auto* Fimprim = new TFimprim;
     zuk::showMainWindow(Fimprim);
     return app.exec();

@@ -46,6 +46,14 @@ QString LECODE(const QString& iniName)
 }
 QString QUELDIR() { return textOf(::QUELDIR); }
 
+void checkSuiteDir()
+{
+    if (QUELDIR().isEmpty())
+        throw zuk::InOutError(QStringLiteral("Le chemin du dossier de la suite ne tient pas en 255 caractères : le "
+                                             "programme ne peut pas démarrer. Placez la suite dans un dossier dont "
+                                             "le chemin est plus court."));
+}
+
 uint32_t COULTEXTE(const QString& iniName) { return ::COULTEXTE(InText(iniName).bytes); }
 uint32_t COULBOITE(const QString& iniName) { return ::COULBOITE(InText(iniName).bytes); }
 uint32_t COULGRILLE(const QString& iniName) { return ::COULGRILLE(InText(iniName).bytes); }

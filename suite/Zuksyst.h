@@ -9,6 +9,10 @@ namespace suite {
 QString VERSIONETNOM();
 QString LECODE(const QString& iniName);
 QString QUELDIR();
+// Refuses (InOutError) to go on when QUELDIR cannot give the suite directory, whose path then
+// does not fit in the library's texts: every path the program would build from it would be
+// relative to the current directory.
+void checkSuiteDir();
 
 // 32-bit RGB, red in the low byte.
 uint32_t COULTEXTE(const QString& iniName);

@@ -1,5 +1,6 @@
 // Waits on $DISPLAY for a shown top-level window captioned exactly as the suite's VERSIONETNOM
-// names it, then asks it to close as a window manager would. Exit 0 when found, 1 otherwise.
+// names it (or as the first argument says), then asks it to close as a window manager would.
+// Exit 0 when found, 1 otherwise.
 #include "suite/Zuksyst.h"
 
 #include <X11/Xatom.h>
@@ -47,9 +48,9 @@ void collect(Display* dpy, Window w, std::vector<Window>& out)
 
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
-    const std::string expected = suite::VERSIONETNOM().toStdString();
+    const std::string expected = argc > 1 ? std::string(argv[1]) : suite::VERSIONETNOM().toStdString();
     Display* dpy = XOpenDisplay(nullptr);
     if (!dpy) {
         std::fprintf(stderr, "pas d'écran X\n");

@@ -28,3 +28,31 @@ TEST(SuiteWrappers, TextsCrossTheLibraryIntact)
     EXPECT_THROW(suite::AFFMESSA(QStringLiteral("Titre"), QStringLiteral("→"), QString()), zuk::ConvertError);
     qunsetenv("ZUK11_DIR");
 }
+
+// A suite directory whose path the library cannot give stops the programs before they start.
+TEST(SuiteWrappers, SuiteDirectoryThatDoesNotFitIsRefused)
+{
+    QTemporaryDir dir;
+    const struct {
+        int length; // of the directory's path, separator at the end included
+        bool refused;
+    } cases[] = {{255, false}, {256, true}, {400, true}};
+    for (const auto& c : cases) {
+        const QString base = dir.path() + QStringLiteral("/");
+        const QString suiteDir = base + QString(c.length - base.size() - 1, u'd');
+        qputenv("ZUK11_DIR", suiteDir.toLocal8Bit());
+        if (c.refused) {
+            try {
+                suite::checkSuiteDir();
+                ADD_FAILURE() << c.length << " not refused";
+            } catch (const zuk::InOutError& e) {
+                EXPECT_TRUE(e.message().startsWith(
+                    QStringLiteral("Le chemin du dossier de la suite ne tient pas en 255 caractères")));
+            }
+        } else {
+            EXPECT_NO_THROW(suite::checkSuiteDir()) << c.length;
+            EXPECT_EQ(suite::QUELDIR(), suiteDir + u'/');
+        }
+    }
+    qunsetenv("ZUK11_DIR");
+}
