@@ -37,6 +37,7 @@ constexpr int kChangesAt = 48;
 constexpr int kRecordsAt = 52;
 constexpr int kStateAt = 56;
 constexpr int kWatched = 60; // header bytes compared to see another writer's changes
+constexpr int kHeaderSpan = 64 << 10; // header and tag headers read at once up to this
 constexpr char kCurrent[] = "ZKIC";
 constexpr char kWriting[] = "ZKIW";
 
@@ -296,10 +297,21 @@ void MdxFile::refresh() {
         load();
         return;
     }
-    bool same = m_loaded && uint64_t(st.st_size) == m_size && uint64_t(st.st_size) >= kHeaderLength
-                && readAt(0, kWatched) == QByteArrayView(m_header).first(kWatched);
-    for (size_t i = 0; same && i < m_tags.size(); ++i)
-        same = readAt(uint64_t(m_tags[i].headerPage) * 512, 24) == QByteArrayView(m_tagHeaders[i]).first(24);
+    bool same = m_loaded && uint64_t(st.st_size) == m_size && uint64_t(st.st_size) >= kHeaderLength;
+    if (same) {
+        // The header and the tag headers in one read when they lie close together, as usual.
+        uint64_t span = kWatched;
+        for (const Tag& t : m_tags)
+            span = std::max(span, uint64_t(t.headerPage) * 512 + 24);
+        const bool together = span <= kHeaderSpan && span <= m_size;
+        const QByteArray head = readAt(0, together ? int(span) : kWatched);
+        same = QByteArrayView(head).first(kWatched) == QByteArrayView(m_header).first(kWatched);
+        for (size_t i = 0; same && i < m_tags.size(); ++i) {
+            const uint64_t at = uint64_t(m_tags[i].headerPage) * 512;
+            const QByteArray th = together ? head.mid(qsizetype(at), 24) : readAt(at, 24);
+            same = th == QByteArrayView(m_tagHeaders[i]).first(24);
+        }
+    }
     if (!same)
         load();
 }
@@ -676,12 +688,31 @@ void MdxFile::flush() {
         writeAt(32, m_header.constData() + 32, 4);
     }
     write(m_changedBlocks);
-    for (size_t i = 0; i < m_changedTags.size(); ++i) {
-        if (!m_changedTags[i])
-            continue;
-        QByteArray& th = m_tagHeaders[i];
-        th[20] = char(uint8_t(th[20]) + 1);
-        writeAt(uint64_t(m_tags[i].headerPage) * 512, th.constData(), 24);
+    // Tag headers in consecutive blocks (the layout we create) go out whole in one write.
+    std::vector<size_t> changed;
+    for (size_t i = 0; i < m_changedTags.size(); ++i)
+        if (m_changedTags[i]) {
+            QByteArray& th = m_tagHeaders[i];
+            th[20] = char(uint8_t(th[20]) + 1);
+            changed.push_back(i);
+        }
+    std::sort(changed.begin(), changed.end(),
+              [&](size_t a, size_t b) { return m_tags[a].headerPage < m_tags[b].headerPage; });
+    for (size_t i = 0; i < changed.size();) {
+        size_t end = i + 1;
+        while (end < changed.size()
+               && m_tags[changed[end]].headerPage == m_tags[changed[end - 1]].headerPage + uint32_t(m_pagesPerBlock))
+            ++end;
+        const uint64_t at = uint64_t(m_tags[changed[i]].headerPage) * 512;
+        if (end - i == 1) {
+            writeAt(at, m_tagHeaders[changed[i]].constData(), 24);
+        } else {
+            m_block.clear();
+            for (size_t k = i; k < end; ++k)
+                m_block.append(m_tagHeaders[changed[k]]);
+            writeAt(at, m_block);
+        }
+        i = end;
     }
     m_changedTags.clear();
 }
