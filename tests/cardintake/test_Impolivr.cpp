@@ -1101,9 +1101,11 @@ TEST_F(TextImport, NoLineShownRefusesAndCancelledOpenLeavesNoFile)
     EXPECT_EQ(takeBoxes(), QStringLiteral("Aucune ligne du fichier texte n'est affichée sur cette page : "
                                           "ouvrez d'abord un fichier texte"));
     open(textFile("UN\r\nDEUX\r\n"));
+    EXPECT_EQ(child<QLabel>("livtxt1")->text(), QStringLiteral("UN"));
     open(QString());
     click("Button2"); // next line: no text file is open any more
     EXPECT_FALSE(takeBoxes().isEmpty());
+    EXPECT_EQ(child<QLabel>("livtxt1")->text(), QString()); // emptied before the read failed
     EXPECT_TRUE(cards(basePath("livres.dbf")).isEmpty());
 }
 
