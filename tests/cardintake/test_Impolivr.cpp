@@ -287,6 +287,30 @@ TEST_F(ImporterTest, LedsStandOnTheBackgroundColour)
     }
 }
 
+// Unlit in the box colour, which the scheme makes the background colour too, every LED of the
+// window still shows its rim closed all round.
+TEST_F(ImporterTest, LedsOfTheBackgroundColourShowAClosedRim)
+{
+    testutil::writeFile(path("ZUK2.INI"), "[General]\r\nEcole=Ecole des Tilleuls\r\nBase=Essai\r\n"
+                                          "couleur1=0\r\ncouleur2=11832922\r\ncouleur3=11832922\r\n"
+                                          "couleur4=8421504\r\n[Bases]\r\nEssai=base\r\n");
+    start();
+    window->activateWindow();
+    QCoreApplication::processEvents();
+    for (int index = 0; index < 4; ++index) {
+        showPage(index);
+        const QImage shot = window->grab().toImage();
+        for (TLEDRadioButton* led : child(QStringLiteral("Notebook"))->findChildren<TLEDRadioButton*>()) {
+            if (!led->isVisible())
+                continue;
+            const int c = led->height() / 2;
+            const QRect box(led->mapTo(window, QPoint(0, c - 7)), QSize(16, 16));
+            EXPECT_FALSE(testutil::reachesEdge(shot, box, led->mapTo(window, QPoint(7, c))))
+                << led->objectName().toStdString();
+        }
+    }
+}
+
 TEST_F(ImporterTest, CapitalsOnEntryWhereTheWindowAsksForThem)
 {
     writeTable(basePath("livres.dbf"), livresColumns, {book(1, "A")});

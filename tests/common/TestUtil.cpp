@@ -8,12 +8,14 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QImage>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSet>
 #include <QWindow>
 #include <QThread>
 #include <QTimer>
@@ -144,6 +146,23 @@ QString boxText(QWidget* box)
     if (m->objectName() == QLatin1String("messageZuk"))
         return m->windowTitle() + QLatin1Char('|') + m->text().replace(QLatin1Char('\n'), QLatin1Char('|'));
     return m->text();
+}
+
+bool reachesEdge(const QImage& image, const QRect& box, const QPoint& start)
+{
+    const QRgb colour = image.pixel(start);
+    QList<QPoint> todo{start};
+    QSet<int> seen;
+    while (!todo.isEmpty()) {
+        const QPoint p = todo.takeLast();
+        if (!box.contains(p) || image.pixel(p) != colour || seen.contains(p.y() * image.width() + p.x()))
+            continue;
+        if (p.x() == box.left() || p.x() == box.right() || p.y() == box.top() || p.y() == box.bottom())
+            return true;
+        seen.insert(p.y() * image.width() + p.x());
+        todo << p + QPoint(1, 0) << p - QPoint(1, 0) << p + QPoint(0, 1) << p - QPoint(0, 1);
+    }
+    return false;
 }
 
 void closeBox(QMessageBox* box)

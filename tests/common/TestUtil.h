@@ -7,7 +7,10 @@
 #include <QStringList>
 #include <memory>
 
+class QImage;
 class QMessageBox;
+class QPoint;
+class QRect;
 class QSize;
 class QWidget;
 
@@ -49,6 +52,10 @@ int titleBarWidth(const QString& title);
 // button `quit` shows in it, and either it keeps its size (at least `least`, at most the room) or,
 // when `least` does not fit, it takes the whole area and its content scrolls at its minimum size.
 void expectOnScreen(QWidget* window, const QSize& least, const QSize& designed, QWidget* quit);
+
+// Whether the pixels of `start`'s colour reached from it through their four neighbours reach the
+// edge of `box`: false when a drawn outline closes round it.
+bool reachesEdge(const QImage& image, const QRect& box, const QPoint& start);
 
 // Closes a message box as a user would: "Oui" when it asks, "OK" otherwise.
 void closeBox(QMessageBox* box);

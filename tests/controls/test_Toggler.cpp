@@ -334,25 +334,6 @@ TEST_F(TogglerTest, LedRimAndFill)
     }
 }
 
-// Whether the pixels of `start`'s colour reached from it through their four neighbours reach
-// the edge of `box`.
-bool reachesEdge(const QImage& image, QRect box, QPoint start)
-{
-    const QRgb colour = image.pixel(start);
-    QList<QPoint> todo{start};
-    QSet<int> seen;
-    while (!todo.isEmpty()) {
-        const QPoint p = todo.takeLast();
-        if (!box.contains(p) || image.pixel(p) != colour || seen.contains(p.y() * image.width() + p.x()))
-            continue;
-        if (p.x() == box.left() || p.x() == box.right() || p.y() == box.top() || p.y() == box.bottom())
-            return true;
-        seen.insert(p.y() * image.width() + p.x());
-        todo << p + QPoint(1, 0) << p - QPoint(1, 0) << p + QPoint(0, 1) << p - QPoint(0, 1);
-    }
-    return false;
-}
-
 TEST_F(TogglerTest, RimClosesRoundTheLedWithNoGapInside)
 {
     const TColor page = 0xE4FFFD;
@@ -365,7 +346,7 @@ TEST_F(TogglerTest, RimClosesRoundTheLedWithNoGapInside)
             other->SetColor(page);
             other->SetUnlitColor(page);
             QImage image = other->grab().toImage();
-            EXPECT_FALSE(reachesEdge(image, box, QPoint(7, height / 2))) << height << int(shape);
+            EXPECT_FALSE(testutil::reachesEdge(image, box, QPoint(7, height / 2))) << height << int(shape);
             // In other colours no pixel of the background shows between the rim and the fill.
             other->SetColor(clWhite);
             other->SetUnlitColor(clMaroon);
@@ -373,7 +354,7 @@ TEST_F(TogglerTest, RimClosesRoundTheLedWithNoGapInside)
             for (int y = box.top(); y <= box.bottom(); ++y)
                 for (int x = box.left(); x <= box.right(); ++x)
                     if (pixel(image, x, y) == clWhite)
-                        EXPECT_TRUE(reachesEdge(image, box, {x, y})) << height << int(shape) << " " << x << "," << y;
+                        EXPECT_TRUE(testutil::reachesEdge(image, box, {x, y})) << height << int(shape) << " " << x << "," << y;
         }
     }
 }
@@ -506,6 +487,7 @@ TEST_F(TogglerTest, PicturesForReview)
         {"focused", [](TLEDRadioButton* b) { b->setFocus(); }},
         {"disabled", [](TLEDRadioButton* b) { b->setEnabled(false); }},
         {"wrapped", [](TLEDRadioButton* b) { b->resize(113, 40); b->SetCaption("Une légende qui passe à la ligne"); }},
+        {"wrapped-narrow", [](TLEDRadioButton* b) { b->resize(60, 44); b->SetCaption("Une légende qui passe à la ligne"); }},
         {"narrow", [](TLEDRadioButton* b) { b->resize(17, 17); b->SetChecked(true); }},
         {"scheme-colours", [](TLEDRadioButton* b) { b->SetLitColor(clLime); b->SetUnlitColor(clGreen); b->SetChecked(true); }},
     };
