@@ -26,9 +26,8 @@ void MdxKeeper::writeBegins() {
     if (m_changing)
         return;
     m_index->refresh();
-    const MdxFile::Upkeep u = m_index->upkeep();
     // Another writer's run that never ended, or cards written by a program that ignores the index.
-    if (!u.known || u.writing || u.records != m_table.recordCount())
+    if (!recordVouches(m_index->upkeep(), 0))
         repairIfStale();
     m_index->beginChanges();
     m_changing = true;
@@ -149,14 +148,21 @@ bool MdxKeeper::keysMatchRecords() {
 bool MdxKeeper::looksCurrent() {
     const MdxFile::Upkeep u = m_index->upkeep();
     const quint32 count = m_table.recordCount();
-    if (!u.known || u.writing || u.records > count || count - u.records > kFewCards)
+    if (!recordVouches(u, kFewCards))
         return false;
-    if (m_table.lastUpdate().isValid() && u.stamp.isValid() && m_table.lastUpdate() > u.stamp)
-        return false; // the table was written on a later day than the index
     for (quint32 row = u.records; row < count; ++row)
         if (!holdsCard(row))
             return false;
     return count == 0 || holdsCard(count - 1);
+}
+
+// The run of changes recorded ended, with the cards of the table or up to `more` fewer, and the
+// table was not written on a later day than the index.
+bool MdxKeeper::recordVouches(const MdxFile::Upkeep& u, quint32 more) const {
+    const quint32 count = m_table.recordCount();
+    if (!u.known || u.writing || u.records > count || count - u.records > more)
+        return false;
+    return !(m_table.lastUpdate().isValid() && u.stamp.isValid() && m_table.lastUpdate() > u.stamp);
 }
 
 bool MdxKeeper::holdsCard(quint32 row) {

@@ -40,6 +40,7 @@ private:
     void moveKeys(const QByteArray& before, const QByteArray& after, quint32 record);
     bool keysMatchRecords();
     bool looksCurrent();
+    bool recordVouches(const MdxFile::Upkeep& u, quint32 more) const;
     bool holdsCard(quint32 row);
     std::optional<quint32> lowestOther(int tag, const QByteArray& key, quint32 record) const;
 

@@ -44,6 +44,24 @@ QVariantList card(const DbfFile& t, int i) {
     return values;
 }
 
+// Cards appended by a writer that ignores the index (the table's index flag cleared meanwhile).
+void appendIgnoringIndex(const QString& dbf, int cards) {
+    const auto setFlag = [&](char flag) {
+        QFile f(dbf);
+        f.open(QIODevice::ReadWrite);
+        f.seek(28);
+        f.write(&flag, 1);
+    };
+    setFlag(0);
+    {
+        DbfFile t;
+        t.open(dbf);
+        for (int i = 0; i < cards; ++i)
+            t.appendRecord(card(t, 100 + i));
+    }
+    setFlag(1);
+}
+
 } // namespace
 
 TEST(MdxKeeper, EveryTagFollowsAppendsEditsAndDeletes) {
@@ -334,20 +352,6 @@ TEST(MdxKeeper, UpkeepRecordDecidesWhetherOpeningWalksTheIndex) {
         t.close();
         testutil::writeFile(dbf, file);
     };
-    const auto plainAppend = [](const QString& dbf, int cards) {
-        QByteArray file = testutil::readFile(dbf);
-        file[28] = 0;
-        testutil::writeFile(dbf, file);
-        {
-            DbfFile t;
-            t.open(dbf);
-            for (int i = 0; i < cards; ++i)
-                t.appendRecord(card(t, 100 + i));
-        }
-        file = testutil::readFile(dbf);
-        file[28] = 1;
-        testutil::writeFile(dbf, file);
-    };
     const struct {
         const char* what;
         std::function<void(const QString& dbf, QByteArray& mdx)> change;
@@ -362,7 +366,7 @@ TEST(MdxKeeper, UpkeepRecordDecidesWhetherOpeningWalksTheIndex) {
              setState(m, "ZKIW");
          },
          1, 1},
-        {"cards appended without their keys", [&](const QString& dbf, QByteArray&) { plainAppend(dbf, 2); }, 1, 1},
+        {"cards appended without their keys", [&](const QString& dbf, QByteArray&) { appendIgnoringIndex(dbf, 2); }, 1, 1},
         {"cards appended with their keys by another program",
          [&](const QString&, QByteArray& m) { setRecords(m, 40); }, 0, 0},
         {"fewer cards than recorded", [&](const QString&, QByteArray& m) { setRecords(m, 42); }, 1, 0},
@@ -405,6 +409,26 @@ TEST(MdxKeeper, UpkeepRecordDecidesWhetherOpeningWalksTheIndex) {
         EXPECT_EQ(testutil::readFile(mdx).mid(56, 4), "ZKIC") << c.what;
         expectEveryTagInOrder(dbf);
     }
+}
+
+// A writer killed between a card and its keys while this one has the table open: the next write
+// of this one finds the run left under way and repairs the index first.
+TEST(MdxKeeper, RunLeftUnderWayIsRepairedByTheNextWriter) {
+    QTemporaryDir dir;
+    const QString dbf = copySample(dir, "small", "livres");
+    const QString mdx = dir.filePath("livres.mdx");
+    DbfFile t;
+    t.open(dbf);
+    t.appendRecord(card(t, 1));
+    appendIgnoringIndex(dbf, 1);
+    QByteArray m = testutil::readFile(mdx);
+    m.replace(56, 4, "ZKIW");
+    testutil::writeFile(mdx, m);
+    t.appendRecord(card(t, 2));
+    EXPECT_EQ(dynamic_cast<MdxKeeper&>(*t.indexKeeper()).rebuilds(), 1);
+    t.close();
+    EXPECT_EQ(testutil::readFile(mdx).mid(56, 4), "ZKIC");
+    expectEveryTagInOrder(dbf);
 }
 
 TEST(MdxKeeper, RefusesToWriteWhatItCannotKeepExactly) {
