@@ -50,6 +50,7 @@ void Dataset::makeFields(const QList<FieldDef>& defs)
 
 void Dataset::retireFields()
 {
+    m_byName.clear();
     for (auto& f : m_fields) {
         f->m_column = -1;
         m_retired.push_back(std::move(f));
@@ -560,10 +561,15 @@ Field* Dataset::field(int index) const
 
 Field* Dataset::findField(const QString& name) const
 {
+    // Work routines look the same few names up for every card: each name is searched once.
+    if (Field* known = m_byName.value(name))
+        return known;
     for (const auto& f : m_fields)
         if (f->m_def.name.size() == name.size()
-            && (f->m_def.name == name || f->m_def.name.compare(name, Qt::CaseInsensitive) == 0))
+            && (f->m_def.name == name || f->m_def.name.compare(name, Qt::CaseInsensitive) == 0)) {
+            m_byName.insert(name, f.get());
             return f.get();
+        }
     return nullptr;
 }
 

@@ -16,6 +16,7 @@
 // Every failure throws zuk::DatabaseError (or ConvertError from a field setter) with a French message.
 #include "platform/data/Field.h"
 
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -169,6 +170,7 @@ private:
     QList<FieldDef> m_declared;
     std::vector<std::unique_ptr<Field>> m_fields;
     std::vector<std::unique_ptr<Field>> m_retired; // fields of former openings, kept so pointers stay valid
+    mutable QHash<QString, Field*> m_byName;        // names already looked up, as the callers wrote them
     std::unique_ptr<DbfFile> m_file;
     std::optional<Rows> m_rows; // visible rows in order; none = physical order
     DatasetState m_state = DatasetState::Inactive;
