@@ -587,6 +587,8 @@ TEST_F(ImporterTest, FailedCardEndsTheRunAndKeepsTheCardsBefore)
     EXPECT_EQ(column(cards(basePath("lecteur.dbf")), 1), QStringList{"UN"});
     // The card that failed is still offered, with the one after it.
     EXPECT_EQ(child<QLabel>("impnomlecteur")->text(), QStringLiteral("DEUX"));
+    // The destination's edits follow it again: they show the last card posted.
+    EXPECT_EQ(child<QLineEdit>("nomlecteur")->text(), QStringLiteral("UN"));
 }
 
 TEST_F(ImporterTest, ImportOneCardMakesTheNextCurrent)
