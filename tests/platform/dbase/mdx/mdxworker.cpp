@@ -1,6 +1,7 @@
 // A process that shares an indexed table with others, for the tests of several writers.
 //   mdxworker append TABLE.dbf FIRST COUNT GO   waits for the file GO, then appends COUNT cards
 //                                               numbered from FIRST, one write each
+//   mdxworker batch TABLE.dbf FIRST COUNT GO    the same in one batch
 //   mdxworker read TABLE.dbf CARDS GO           waits for GO, then reads the cards present
 //                                               until there are CARDS
 // Prints the first error and exits 1; gives up after a minute (exit 2).
@@ -45,15 +46,20 @@ int main(int argc, char** argv) {
     QElapsedTimer clock;
     clock.start();
     try {
-        if (args[1] == QLatin1String("append") && args.size() == 6) {
+        const bool batch = args[1] == QLatin1String("batch");
+        if ((args[1] == QLatin1String("append") || batch) && args.size() == 6) {
             const int first = args[3].toInt(), count = args[4].toInt();
             if (!waitFor(args[5], clock))
                 return 2;
             DbfFile table;
             table.setLockTimeout(int(kGiveUpMs));
             table.open(args[2]);
+            if (batch)
+                table.beginBatch();
             for (int i = 0; i < count; ++i)
                 table.appendRecord(card(first + i));
+            if (batch)
+                table.endBatch();
             return 0;
         }
         if (args[1] == QLatin1String("read") && args.size() == 5) {

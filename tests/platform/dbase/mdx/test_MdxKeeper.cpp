@@ -11,6 +11,7 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtEndian>
 #include <functional>
 #include <memory>
@@ -289,6 +290,30 @@ TEST(MdxKeeper, TwoWriterProcessesAndAReader) {
         std::sort(records.begin(), records.end());
         EXPECT_EQ(records, all) << qPrintable(tag.name);
     }
+}
+
+// A writer killed in the middle of a batch, its last keys not written: the next opening for
+// writing repairs the index from the cards present.
+TEST(MdxKeeper, WriterKilledInABatchLeavesAnIndexTheNextOpeningRepairs) {
+    QTemporaryDir dir;
+    const QString dbf = copySample(dir, "small", "livres");
+    const QString go = dir.filePath("go");
+    testutil::writeFile(go, "go");
+    QProcess writer;
+    writer.start(QStringLiteral(MDX_WORKER), {"batch", dbf, "1000", "100000", go});
+    ASSERT_TRUE(writer.waitForStarted(10000));
+    for (int i = 0; i < 20000 && qFromLittleEndian<quint32>(testutil::readFile(dbf).constData() + 4) < 3000; ++i)
+        QThread::msleep(1);
+    writer.kill();
+    writer.waitForFinished();
+    {
+        DbfFile t;
+        t.open(dbf);
+        ASSERT_TRUE(t.isWritable()) << qPrintable(t.writeRefusal());
+        EXPECT_GT(t.recordCount(), 41u);
+        EXPECT_EQ(dynamic_cast<MdxKeeper&>(*t.indexKeeper()).fullChecks(), 1);
+    }
+    expectEveryTagInOrder(dbf);
 }
 
 TEST(MdxKeeper, StaleIndexIsRebuiltOnOpeningForWriting) {
