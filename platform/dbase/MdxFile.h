@@ -11,13 +11,16 @@
 //   48-51  runs of changes begun by our writers (each write-lock hold that changes the index);
 //   52-55  cards of the table the index held when the last run ended;
 //   56-59  "ZKIW" from before a card is written until its keys are, "ZKIC" once a run has ended.
-// Under the table's write lock the index counts as current, with no walk, when the state is
-// "ZKIC", the table holds the cards recorded (or a few more, whose keys every tag holds), the
-// table was not written on a later day than the index, and every tag holds the last card's keys.
-// Otherwise (a file of other writers, a write of ours interrupted between a card and its keys,
+// Opening for writing, under the table's write lock, takes the index as current, with no walk,
+// when the state is "ZKIC", the table holds the cards recorded (or a few more, whose keys every
+// tag holds), the table was not written on a later day than the index, and every tag holds the
+// last card's keys; each later write-lock hold that writes first checks the state, the cards
+// and the date, and does as an opening when they do not match. Otherwise (a file of other writers, a write of ours interrupted between a card and its keys,
 // a writer that ignores the index) every tag is walked and compared with the records, and the
-// index is rebuilt when they differ. Another of our processes is seen through the count of runs;
-// other programs through the size, the page count and the roots they change.
+// index is rebuilt when they differ. A writer killed in a run leaves "ZKIW", whatever of its
+// nodes it had not written yet: the next writer repairs. Another of our processes is seen
+// through the count of runs; other programs through the size, the page count and the roots
+// they change (a leaf that another program changes in place while we hold cached is not seen).
 #include "platform/dbase/MdxKey.h"
 
 #include <QByteArray>
