@@ -303,6 +303,13 @@ void Dataset::last()
     if (!m_rows)
         m_file->refreshCount(); // cards that other processes appended
     const qint64 pos = lastPos();
+    if (!m_rows && pos >= 0 && pos == m_pos) {
+        // The same card, as the file holds it now: another process may have changed it.
+        const QByteArray shown = m_card;
+        loadCard();
+        if (m_card != shown)
+            m_pos = -2; // the controls hear of it
+    }
     afterMove(pos, pos < 0, true);
 }
 

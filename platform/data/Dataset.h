@@ -57,7 +57,8 @@ public:
     // Throws the error of an operation on a closed dataset when it is closed.
     void checkOpen() const;
 
-    // Moves. Each throws on a closed dataset.
+    // Moves. Each throws on a closed dataset. In physical order, last() reads the file's count and
+    // the last card again: other programs may have appended or changed cards.
     void first();
     void last();
     void next();

@@ -401,6 +401,37 @@ TEST_F(Changes, AppendCardPostsOrDropsTheWholeCard)
     EXPECT_EQ(titre(2), QStringLiteral("TROIS"));
 }
 
+// Under the write lock, last() reads the last card as the file holds it now, also when it stays the
+// current card: the number of a new card follows what is on disk.
+TEST_F(Changes, LastUnderTheWriteLockReadsTheLastCardAsItStands)
+{
+    struct Case {
+        const char* what;
+        std::function<void(DbfFile&)> other;
+        const char* numero;
+    };
+    const Case cases[] = {
+        {"last card changed", [](DbfFile& f) { f.updateRecord(1, book(7, "DEUX")); }, "7"},
+        {"card appended", [](DbfFile& f) { f.appendRecord(book(8, "TROIS")); }, "8"},
+        {"last card deleted", [](DbfFile& f) { f.setDeleted(f.recordCount() - 1, true); }, "7"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_table.last();
+        {
+            DbfFile other;
+            other.open(m_path, DbfFile::OpenMode::Shared);
+            c.other(other);
+        }
+        QString seen;
+        m_table.underWriteLock([&] {
+            m_table.last();
+            seen = fld("NUMERO")->displayText();
+        });
+        EXPECT_EQ(seen, QLatin1String(c.numero));
+    }
+}
+
 // A post that cannot write (another process holds the write lock) leaves the file as it was and
 // the card pending; once the lock is gone the same card posts.
 TEST_F(Changes, FailedPostLeavesFileIntact)
