@@ -14,6 +14,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <numeric>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -118,6 +119,7 @@ void MdxFile::openFile() {
 }
 
 void MdxFile::closeFile() {
+    unmapHead();
     if (m_fd >= 0)
         ::close(m_fd);
     m_fd = -1;
@@ -129,7 +131,32 @@ uint64_t MdxFile::fileSize() const {
     return uint64_t(st.st_size);
 }
 
+// The header and the tag headers, read and written at every write-lock hold, are mapped when
+// they lie in the first kHeaderSpan bytes, as usual: no system call for them.
+void MdxFile::mapHead() {
+    unmapHead();
+    uint64_t span = kHeaderLength;
+    for (const Tag& t : m_tags)
+        span = std::max(span, uint64_t(t.headerPage) * 512 + uint64_t(m_blockLength));
+    if (span > kHeaderSpan || span > m_size)
+        return;
+    void* p = ::mmap(nullptr, span, PROT_READ | (m_forWriting ? PROT_WRITE : 0), MAP_SHARED, m_fd, 0);
+    if (p == MAP_FAILED)
+        return; // read and written through calls instead
+    m_head = static_cast<char*>(p);
+    m_headSpan = span;
+}
+
+void MdxFile::unmapHead() {
+    if (m_head)
+        ::munmap(m_head, m_headSpan);
+    m_head = nullptr;
+    m_headSpan = 0;
+}
+
 QByteArray MdxFile::readAt(uint64_t offset, int length) const {
+    if (m_head && offset + uint64_t(length) <= m_headSpan)
+        return QByteArray(m_head + offset, length);
     QByteArray bytes(length, Qt::Uninitialized);
     qsizetype done = 0;
     while (done < length) {
@@ -147,6 +174,10 @@ QByteArray MdxFile::readAt(uint64_t offset, int length) const {
 }
 
 void MdxFile::writeAt(uint64_t offset, const char* bytes, qsizetype length) {
+    if (m_head && offset + uint64_t(length) <= m_headSpan) {
+        std::memcpy(m_head + offset, bytes, size_t(length));
+        return;
+    }
     qsizetype done = 0;
     while (done < length) {
         const ssize_t r = ::pwrite(m_fd, bytes + done, size_t(length - done), off_t(offset + done));
@@ -181,6 +212,7 @@ void MdxFile::load() {
 }
 
 void MdxFile::readTags() {
+    unmapHead();
     m_nodes.clear();
     m_dirty.clear();
     m_fresh.clear();
@@ -271,6 +303,7 @@ void MdxFile::readTags() {
         m_tags.push_back(t);
         m_tagHeaders.push_back(th);
     }
+    mapHead();
 }
 
 int MdxFile::tagIndex(const QString& name) const {

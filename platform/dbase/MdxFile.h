@@ -153,6 +153,8 @@ private:
     void openFile();
     void closeFile();
     uint64_t fileSize() const;
+    void mapHead();
+    void unmapHead();
     QByteArray readAt(uint64_t offset, int length) const;
     void writeAt(uint64_t offset, const char* bytes, qsizetype length);
     void writeAt(uint64_t offset, const QByteArray& bytes);
@@ -190,6 +192,8 @@ private:
     bool m_forWriting = false;
     int m_fd = -1;
     uint64_t m_size = 0; // of the file
+    char* m_head = nullptr; // the first m_headSpan bytes of the file, mapped
+    uint64_t m_headSpan = 0;
     bool m_loaded = false;
 
     QByteArray m_header; // pages 0-3
