@@ -1,6 +1,7 @@
 // Benchmark of the dBASE engine on generated books files (100,000 and 1,000,000 cards):
 //  (1) open and scan every card, counting the titles that contain a word;
-//  (2) append 100,000 cards one by one, each posted (record, end mark, then header count).
+//  (2) append 100,000 cards one by one, each posted (record, end mark, then header count);
+//  (3) several writers appending card by card into one table at once, against one writer alone.
 // Floors: reading the file in 1 MiB chunks, and copying it. The same workloads run with
 // shapelib's DBF functions when the library is available.
 //
@@ -18,6 +19,8 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <thread>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -220,6 +223,50 @@ void benchSize(const QString& dir, qint64 cards)
     QFile::remove(path);
 }
 
+// Writers at once, each with its own opening (locks between openings work as between programs),
+// each appending `cards` cards under the write lock taken for each card.
+void appendTogether(const QString& path, int writers, int cards)
+{
+    std::vector<std::thread> threads;
+    for (int w = 0; w < writers; ++w)
+        threads.emplace_back([&path, cards] {
+            try {
+                DbfFile f;
+                f.open(path, DbfFile::OpenMode::Shared);
+                QList<QVariantList> pool = cardPool();
+                for (int i = 1; i <= cards; ++i)
+                    f.appendRecord(pool[i % pool.size()]);
+            } catch (const Exception& e) {
+                std::fprintf(stderr, "  writer failed: %s\n", qPrintable(e.message()));
+            }
+        });
+    for (std::thread& t : threads)
+        t.join();
+}
+
+void benchWritersAtOnce(const QString& dir)
+{
+    constexpr int kTotal = 9000;
+    const QString empty = dir + QStringLiteral("/vide.dbf");
+    const QString work = dir + QStringLiteral("/ensemble.dbf");
+    generateBooks(empty, 0);
+    auto fresh = [&] {
+        QFile::remove(work);
+        QFile::copy(empty, work);
+    };
+    std::printf("\nwriters at once, %d cards in all, the write lock taken for each card\n", kTotal);
+    const double tAlone = bestOf([&] { appendTogether(work, 1, kTotal); }, 3, fresh);
+    std::printf("  %-34s %9.3f s\n", "one writer, all the cards", tAlone);
+    for (int writers : {2, 3, 4}) {
+        const double t = bestOf([&] { appendTogether(work, writers, kTotal / writers); }, 3, fresh);
+        char what[64];
+        std::snprintf(what, sizeof what, "%d writers at once", writers);
+        std::printf("  %-34s %9.3f s   %6.2fx one writer\n", what, t, t / tAlone);
+    }
+    QFile::remove(work);
+    QFile::remove(empty);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -228,6 +275,7 @@ int main(int argc, char** argv)
     QTemporaryDir temp;
     const QString dir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : temp.path();
     try {
+        benchWritersAtOnce(dir);
         for (qint64 cards : {100000, 1000000})
             benchSize(dir, cards);
     } catch (const Exception& e) {

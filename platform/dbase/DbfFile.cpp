@@ -44,7 +44,7 @@ constexpr qsizetype kSmallBlock = 16 << 10;
 // Lock ranges, far past any data so that they never block reads. Every opener holds a read
 // lock on the open marker; an exclusive opener holds a write lock on it. Writers take the
 // write range while they append or rewrite a record, and hold a read lock on the wait marker
-// while they wait for it.
+// while they try for it.
 constexpr off_t kOpenMarker = 0x7FFFFFF0;
 constexpr off_t kWriteRange = 0x7FFFFFF1;
 constexpr off_t kWaitMarker = 0x7FFFFFF2;
@@ -309,7 +309,9 @@ struct DbfFile::Private {
     void checkWritable() const;
     void lockWrites();
     bool tryLockWrites();
+    bool lockedElsewhere(off_t at) const;
     bool othersWait() const;
+    bool othersWrite() const;
     void waitForWrites(bool giveWay);
     void repairTail();
     void unlockWrites();
@@ -589,16 +591,22 @@ void DbfFile::Private::lockWrites()
     }
 }
 
-// Whether another opening waits for the write range.
-bool DbfFile::Private::othersWait() const
+// Whether another opening holds a lock on the byte at `at`.
+bool DbfFile::Private::lockedElsewhere(off_t at) const
 {
     struct flock fl {};
     fl.l_type = F_WRLCK;
     fl.l_whence = SEEK_SET;
-    fl.l_start = kWaitMarker;
+    fl.l_start = at;
     fl.l_len = 1;
     return ::fcntl(fd, F_OFD_GETLK, &fl) == 0 && fl.l_type != F_UNLCK;
 }
+
+// Whether another opening waits for the write range.
+bool DbfFile::Private::othersWait() const { return lockedElsewhere(kWaitMarker); }
+
+// Whether another opening holds the write range.
+bool DbfFile::Private::othersWrite() const { return lockedElsewhere(kWriteRange); }
 
 namespace {
 
@@ -627,21 +635,23 @@ struct Patience {
 } // namespace
 
 // Takes the write range, waiting at most the lock timeout; the wait marker tells the holder.
-// Giving way, it first lets the others waiting take their turn (for one of their pauses at most).
+// Giving way, it first lets one of the others waiting take its turn (for one of their pauses at
+// most). It says it waits only once it tries for the lock itself: writers giving way would
+// otherwise wait for one another while the lock stays free.
 void DbfFile::Private::waitForWrites(bool giveWay)
 {
     const std::chrono::milliseconds timeout(lockTimeoutMs);
+    Patience patience;
+    if (giveWay) {
+        Patience courtesy;
+        while (othersWait() && !othersWrite() && courtesy.waited() < std::min(timeout, std::chrono::milliseconds(25)))
+            courtesy.wait();
+    }
     ofdLock(fd, F_RDLCK, kWaitMarker, 1);
     struct Waited {
         int fd;
         ~Waited() { ofdLock(fd, F_UNLCK, kWaitMarker, 1); }
     } waited{fd};
-    Patience patience;
-    if (giveWay) {
-        Patience courtesy;
-        while (othersWait() && courtesy.waited() < std::min(timeout, std::chrono::milliseconds(25)))
-            courtesy.wait();
-    }
     while (!tryLockWrites()) {
         if (patience.waited() >= timeout)
             throw LockBusy(QStringLiteral("Le fichier '%1' est verrouillé par un autre programme ; réessayez plus tard").arg(name()));
