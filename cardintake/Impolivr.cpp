@@ -36,21 +36,6 @@
 
 namespace {
 
-// A run ends with its cards on disk, also when a failing card stops it (the failure is then
-// the one reported).
-void runToDisk(zuk::Table* dest, const std::function<void()>& run)
-{
-    try {
-        run();
-    } catch (...) {
-        if (dest->isOpen())
-            zuk::guarded([dest] { dest->flush(); });
-        throw;
-    }
-    if (dest->isOpen())
-        dest->flush();
-}
-
 const QString zukIni = QStringLiteral("ZUK2.INI");
 
 QColor rgbColour(uint32_t rgb)
@@ -584,7 +569,7 @@ void TImporter::Importe1Click()
     if (DbPage* p = dbPage()) {
         if (!hasCardToImport(*p))
             return;
-        runToDisk(p->dest, [&] { (this->*p->copy)(); });
+        zuk::runToDisk(p->dest, [&] { (this->*p->copy)(); });
     } else if (TxtPage* p = txtPage()) {
         if (!checkMap(*p))
             return;
@@ -592,7 +577,7 @@ void TImporter::Importe1Click()
         if (!p->lineShown)
             throw zuk::InOutError(QStringLiteral("Aucune ligne du fichier texte n'est affichée sur cette page : "
                                                  "ouvrez d'abord un fichier texte"));
-        runToDisk(p->dest, [&] { (this->*p->copy)(); });
+        zuk::runToDisk(p->dest, [&] { (this->*p->copy)(); });
         lirelignetxt(p->prefix);
     }
 }
@@ -605,7 +590,7 @@ void TImporter::ImportetousClick()
         p->source->first();
         nbfiches = 0;
         zuk::RunRepaint shown(p->repainted, {p->source, p->dest});
-        runToDisk(p->dest, [&] {
+        zuk::runToDisk(p->dest, [&] {
             do {
                 (this->*p->copy)();
                 ++nbfiches;
@@ -621,7 +606,7 @@ void TImporter::ImportetousClick()
         checkFieldNumbers(*p);
         int count = 0;
         zuk::RunRepaint shown(p->repainted, {p->dest});
-        runToDisk(p->dest, [&] {
+        zuk::runToDisk(p->dest, [&] {
             while (!fichiertxt.atEnd()) {
                 lirelignetxt(p->prefix);
                 (this->*p->copy)();

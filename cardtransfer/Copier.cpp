@@ -342,26 +342,19 @@ void TCopylivres::btncopierClick()
     Page* p = currentPage();
     if (!p)
         return;
-    // Whatever ends the run, the cards posted so far reach the disk.
-    struct Flush {
-        zuk::Table* table;
-        ~Flush()
-        {
-            if (table->isOpen())
-                zuk::guarded([this] { table->flush(); });
-        }
-    } flush{p->destination};
-
     p->origine->first();
     int nbfiches = 0;
     // The run takes no other input; the destination's half shows the cards as they arrive.
     zuk::RunRepaint shown({p->moitieDestination}, {p->origine, p->destination});
-    while (!p->origine->eof()) {
-        (this->*p->copier)();
-        ++nbfiches;
-        shown.cardDone();
-        p->origine->next();
-    }
+    // The cards are on disk before the end is told.
+    zuk::runToDisk(p->destination, [&] {
+        while (!p->origine->eof()) {
+            (this->*p->copier)();
+            ++nbfiches;
+            shown.cardDone();
+            p->origine->next();
+        }
+    });
     shown.finish();
     suite::AFFMESSA(p->titreFin, QStringLiteral("FIN DE LA COPIE"),
                     QString::number(nbfiches) + QStringLiteral(" fiches copiées"));

@@ -1,6 +1,7 @@
 #include "platform/widgets/RunRepaint.h"
 
-#include "platform/data/Dataset.h"
+#include "platform/app/Application.h"
+#include "platform/data/Table.h"
 
 #include <QElapsedTimer>
 
@@ -77,6 +78,19 @@ RunRepaint::Clock RunRepaint::setClock(Clock c)
     Clock old = std::move(clock());
     clock() = c ? std::move(c) : Clock(steadyMs);
     return old;
+}
+
+void runToDisk(Table* dest, const std::function<void()>& run)
+{
+    try {
+        run();
+    } catch (...) {
+        if (dest->isOpen())
+            guarded([dest] { dest->flush(); });
+        throw;
+    }
+    if (dest->isOpen())
+        dest->flush();
 }
 
 } // namespace zuk

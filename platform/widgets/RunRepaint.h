@@ -13,6 +13,7 @@
 namespace zuk {
 
 class Dataset;
+class Table;
 
 class RunRepaint {
 public:
@@ -42,5 +43,9 @@ private:
     bool m_held = false;
     qint64 m_last;
 };
+
+// Runs `run`; it ends with the destination's cards on disk, also when a failing card stops it (the
+// failure is then the one reported, a failed flush going to the error box).
+void runToDisk(Table* dest, const std::function<void()>& run);
 
 } // namespace zuk
