@@ -23,7 +23,12 @@ DBText::DBText(QWidget* parent) : QLabel(parent)
 void DBText::showField()
 {
     const Field* f = field();
-    setText(f ? f->displayText() : QString());
+    const QString shown = f ? f->displayText() : QString();
+    if (shown == text())
+        return;
+    setText(shown);
+    // A label repaints inside its frame only, but accents of capitals can rise onto the frame.
+    update();
 }
 
 // The room for the text, as a label lays it out: inside the frame, the margins and the indent
